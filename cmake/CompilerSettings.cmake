@@ -1,0 +1,26 @@
+# Warnings and sanitizers apply to every target of the project.
+add_compile_options(-Wall -Wextra)
+# Source paths in assertion messages and logs are relative to the repository.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+if(SHADEFORGE_SANITIZE)
+  # float-cast-overflow is not part of "undefined" in GCC.
+  set(_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_sanitizers})
+  add_link_options(${_sanitizers})
+endif()
+
+# Static libraries of the project: position independent, hidden, C++20.
+function(shadeforge_static_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_INCLUDES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # TEMPORARY while the tree is being filled in: a folder without sources yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_PUBLIC_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LIBS})
+    return()
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
