@@ -1,0 +1,3 @@
+#include "shared/PluginPath.h"
+
+std::string g_pluginPath;
