@@ -6,7 +6,9 @@ add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(SHADEFORGE_SANITIZE)
   # float-cast-overflow is not part of "undefined" in GCC.
   set(_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_compile_options(${_sanitizers})
+  # GCC's flow analysis is unreliable on instrumented code (false alarms
+  # inside libstdc++); the plain build keeps the warning.
+  add_compile_options(${_sanitizers} -Wno-maybe-uninitialized)
   add_link_options(${_sanitizers})
 endif()
 

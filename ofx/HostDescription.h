@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace OFX {
+
+// What the host says about itself, read once at load. A value the host does
+// not give stays at its default.
+struct ImageEffectHostDescription {
+    std::string hostName;
+    std::string hostLabel;
+    int versionMajor = 0;
+    int versionMinor = 0;
+    int versionMicro = 0;
+    std::string versionLabel;
+    int APIVersionMajor = 1;
+    int APIVersionMinor = 0;
+};
+
+const ImageEffectHostDescription *getImageEffectHostDescription();
+
+namespace Private {
+// Reads the host description from the host's property set.
+void readHostDescription();
+} // namespace Private
+
+} // namespace OFX

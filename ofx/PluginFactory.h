@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ofx/Enums.h"
+#include "ofx/ImageEffectDescriptor.h"
+#include "ofx/OfxCore.h"
+
+#include <string>
+#include <vector>
+
+namespace OFX {
+
+// One effect the bundle offers, as the action dispatch drives it.
+class PluginFactory {
+public:
+    virtual void load() {}
+    virtual void unload() {}
+    virtual void describe(ImageEffectDescriptor &desc) = 0;
+    virtual const std::string &getID() const = 0;
+    virtual const std::string &getUID() const = 0;
+    virtual unsigned getMajorVersion() const = 0;
+    virtual unsigned getMinorVersion() const = 0;
+    virtual OfxPluginEntryPoint *getMainEntry() = 0;
+
+protected:
+    // Factories are static objects that live as long as the process.
+    ~PluginFactory() = default;
+};
+
+namespace Private {
+// Runs one action on a factory inside the boundary that turns every
+// exception into a status code.
+OfxStatus mainEntry(const char *action, const void *handle, OfxPropertySetHandle inArgs,
+                    OfxPropertySetHandle outArgs, PluginFactory &factory) noexcept;
+} // namespace Private
+
+// Supplies the host-facing main entry of one factory type. Each type has
+// exactly one object, which registers itself on construction.
+template <class FACTORY>
+class FactoryMainEntryHelper {
+protected:
+    static OfxStatus mainEntry(const char *action, const void *handle, OfxPropertySetHandle inArgs,
+                               OfxPropertySetHandle outArgs)
+    {
+        return Private::mainEntry(action, handle, inArgs, outArgs, *s_factory);
+    }
+
+    static inline PluginFactory *s_factory = nullptr;
+};
+
+// Keeps a factory's identifier, version and the unique key made from them.
+template <class FACTORY>
+class PluginFactoryHelper : public PluginFactory, public FactoryMainEntryHelper<FACTORY> {
+public:
+    PluginFactoryHelper(const std::string &id, unsigned majorVersion, unsigned minorVersion)
+        : id_(id), uid_(id + std::to_string(majorVersion) + std::to_string(minorVersion)),
+          majorVersion_(majorVersion), minorVersion_(minorVersion)
+    {
+        FactoryMainEntryHelper<FACTORY>::s_factory = this;
+    }
+
+    const std::string &getID() const override { return id_; }
+    const std::string &getUID() const override { return uid_; }
+    unsigned getMajorVersion() const override { return majorVersion_; }
+    unsigned getMinorVersion() const override { return minorVersion_; }
+    OfxPluginEntryPoint *getMainEntry() override { return &FactoryMainEntryHelper<FACTORY>::mainEntry; }
+
+protected:
+    ~PluginFactoryHelper() = default;
+
+private:
+    std::string id_;
+    std::string uid_;
+    unsigned majorVersion_;
+    unsigned minorVersion_;
+};
+
+typedef std::vector<PluginFactory *> PluginFactoryArray;
+
+namespace Plugin {
+// Defined by the plug-in: appends its factories. Called once per process.
+void getPluginIDs(PluginFactoryArray &ids);
+} // namespace Plugin
+
+namespace Private {
+// The plug-in records handed to the host, built from the factories once.
+const std::vector<OfxPlugin> &pluginRecords();
+} // namespace Private
+
+} // namespace OFX

@@ -1,0 +1,38 @@
+#include "ofx/Suites.h"
+
+#include "ofx/Exceptions.h"
+
+namespace OFX {
+namespace Private {
+
+OfxHost *gHost = nullptr;
+const OfxPropertySuiteV1 *gPropSuite = nullptr;
+const OfxImageEffectSuiteV1 *gEffectSuite = nullptr;
+
+void setHost(OfxHost *host)
+{
+    gHost = host;
+}
+
+namespace {
+template <typename SuiteT>
+const SuiteT *fetch(const char *name, int version)
+{
+    return static_cast<const SuiteT *>(gHost->fetchSuite(gHost->host, name, version));
+}
+} // namespace
+
+void fetchSuites()
+{
+    if (!gHost || !gHost->fetchSuite)
+        throw Exception::HostInadequate("no host record");
+    gPropSuite = fetch<OfxPropertySuiteV1>(kOfxPropertySuite, 1);
+    gEffectSuite = fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite, 1);
+    if (!gPropSuite)
+        throw Exception::HostInadequate(kOfxPropertySuite);
+    if (!gEffectSuite)
+        throw Exception::HostInadequate(kOfxImageEffectSuite);
+}
+
+} // namespace Private
+} // namespace OFX

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ofx/OfxSuites.h"
+
+namespace OFX {
+namespace Private {
+
+// The host and the suites it handed out at load; null before load and for
+// a suite the host does not offer.
+extern OfxHost *gHost;
+extern const OfxPropertySuiteV1 *gPropSuite;
+extern const OfxImageEffectSuiteV1 *gEffectSuite;
+
+// Stores the host record (OfxSetHost and the plug-in record's setHost).
+void setHost(OfxHost *host);
+
+// Fetches the suites at load; a host without the property or image effect
+// suite cannot run the plug-in.
+void fetchSuites();
+
+} // namespace Private
+} // namespace OFX

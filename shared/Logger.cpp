@@ -1,0 +1,90 @@
+#include "shared/Logger.h"
+
+#include "shared/X02Path.h"
+
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace glLog {
+
+std::shared_ptr<spdlog::logger> s_logger;
+
+namespace {
+
+constexpr const char *kLoggerName = "Shadeforge OFX";
+constexpr const char *kPattern = "[%Y-%m-%d %T.%e] [%n] [%l] %v";
+constexpr std::size_t kMaxFileSize = 5242880;
+constexpr std::size_t kMaxFiles = 4;
+
+// Releases the logger at process exit, while its sink can still flush.
+struct ReleaseAtExit {
+    ~ReleaseAtExit() { s_logger.reset(); }
+} g_releaseAtExit;
+
+void configure(spdlog::logger &logger)
+{
+    logger.set_level(spdlog::level::info);
+    logger.set_formatter(std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::local, "\n"));
+}
+
+// Where messages go while there is no log file: the host must keep its
+// effect even when the folder tree cannot be written.
+std::shared_ptr<spdlog::logger> &standardErrorLogger()
+{
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto made = std::make_shared<spdlog::logger>(kLoggerName, std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        configure(*made);
+        return made;
+    }();
+    return logger;
+}
+
+std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
+{
+    const std::string logs = ::detail::getX02PathUnder(root, X02PATH_LOGS);
+    if (logs.empty())
+        throw std::runtime_error("no Logs folder");
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/Shadeforge-OFX.log", kMaxFileSize,
+                                                                       kMaxFiles, false);
+    auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
+    spdlog::initialize_logger(logger);
+    configure(*logger);
+    return logger;
+}
+
+bool g_creating = false;
+
+} // namespace
+
+namespace detail {
+
+std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
+{
+    if (s_logger)
+        return s_logger;
+    // The folder lookup logs its own failures; during creation they must not
+    // lead back here.
+    if (g_creating)
+        return standardErrorLogger();
+    g_creating = true;
+    try {
+        s_logger = createFileLogger(root);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Shadeforge OFX: cannot open the log file under %s: %s\n", root.c_str(), e.what());
+    }
+    g_creating = false;
+    return s_logger ? s_logger : standardErrorLogger();
+}
+
+} // namespace detail
+
+std::shared_ptr<spdlog::logger> &GetLogger()
+{
+    return detail::GetLoggerUnder(kX02InstallRoot);
+}
+
+} // namespace glLog

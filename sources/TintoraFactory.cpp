@@ -1,0 +1,67 @@
+#include "sources/TintoraFactory.h"
+
+#include "ofx/HostDescription.h"
+#include "shared/Logger.h"
+#include "shared/PluginPath.h"
+
+namespace TintoraBeta2 {
+
+namespace {
+constexpr const char *kPluginLabel = "Shadeforge RW 3.1.0";
+constexpr const char *kPluginVersionText = "3.1.0";
+constexpr const char *kBuildRevision = SHADEFORGE_REVISION;
+constexpr const char *kBuildDate = "2025-03-25";
+
+void logBanner()
+{
+    const OFX::ImageEffectHostDescription &host = *OFX::getImageEffectHostDescription();
+    auto &log = glLog::GetLogger();
+    SPDLOG_LOGGER_INFO(log, "Logging started");
+    SPDLOG_LOGGER_INFO(log, "API Version: {}.{}", host.APIVersionMajor, host.APIVersionMinor);
+    SPDLOG_LOGGER_INFO(log, "Host: {}:{}", host.hostName, host.hostLabel);
+    SPDLOG_LOGGER_INFO(log, "Version: {}.{}.{}", host.versionMajor, host.versionMinor, host.versionMicro);
+    SPDLOG_LOGGER_INFO(log, "Version Label: {}", host.versionLabel);
+    SPDLOG_LOGGER_INFO(log, "Build {}_{:.8}_{}", kPluginVersionText, kBuildRevision, kBuildDate);
+}
+} // namespace
+
+void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
+{
+    desc.setLabels(kPluginLabel, kPluginLabel, kPluginLabel);
+    desc.setPluginGrouping("Reelwork");
+    desc.setPluginDescription("Advanced look development and colour management");
+    desc.addSupportedContext(OFX::eContextFilter);
+    desc.addSupportedContext(OFX::eContextGeneral);
+    desc.addSupportedBitDepth(OFX::eBitDepthFloat);
+    desc.setSingleInstance(false);
+    // The host serialises every render call; the GPU paths rely on it.
+    desc.setRenderThreadSafety(OFX::eRenderUnsafe);
+    desc.setHostFrameThreading(false);
+    desc.setSupportsMultiResolution(false);
+    desc.setSupportsTiles(false);
+    desc.setTemporalClipAccess(true);
+    desc.setRenderTwiceAlways(false);
+    desc.setSupportsMultipleClipPARs(false);
+    desc.setSupportsMultipleClipDepths(true);
+    desc.setSupportsOpenCLBuffersRender(true);
+    desc.setSupportsCudaRender(true);
+    desc.setSupportsMetalRender(false);
+
+    g_pluginPath = desc.getPropertySet().propGetString(kOfxPluginPropFilePath);
+
+    logBanner();
+}
+
+} // namespace TintoraBeta2
+
+namespace OFX {
+namespace Plugin {
+
+void getPluginIDs(PluginFactoryArray &ids)
+{
+    static TintoraBeta2::TintoraFactory_MX factory;
+    ids.push_back(&factory);
+}
+
+} // namespace Plugin
+} // namespace OFX

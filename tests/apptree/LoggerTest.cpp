@@ -1,0 +1,98 @@
+#include "shared/Logger.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LoggerTest : public testing::Test {
+protected:
+    std::string root() const { return (dir.path() / "TintoraAi").string() + "/"; }
+    fs::path logFile() const { return dir.path() / "TintoraAi" / "Logs" / "Shadeforge-OFX.log"; }
+    TempDir dir;
+};
+
+TEST_F(LoggerTest, FirstUseCreatesTheLogFileAndLaterUsesReuseIt)
+{
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    ASSERT_TRUE(fs::exists(logFile()));
+    EXPECT_EQ(&logger, &glLog::s_logger);
+    EXPECT_EQ(logger->name(), "Shadeforge OFX");
+
+    fs::remove_all(dir.path() / "TintoraAi");
+    EXPECT_EQ(&glLog::detail::GetLoggerUnder(root()), &logger);
+    EXPECT_FALSE(fs::exists(dir.path() / "TintoraAi")) << "a created logger must not touch the file system again";
+}
+
+TEST_F(LoggerTest, LinesFollowThePatternAndDebugIsDropped)
+{
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    SPDLOG_LOGGER_INFO(logger, "Logging started");
+    SPDLOG_LOGGER_DEBUG(logger, "not for the file");
+    logger->debug("not for the file either");
+    SPDLOG_LOGGER_ERROR(logger, "Unable to create folder {}", "/x");
+    logger->flush();
+
+    const std::string text = readFile(logFile());
+    const std::regex lines(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[Shadeforge OFX\] \[info\] Logging started
+\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[Shadeforge OFX\] \[error\] Unable to create folder /x
+)");
+    EXPECT_TRUE(std::regex_match(text, lines)) << text;
+}
+
+TEST_F(LoggerTest, UnopenableLogGoesToStandardErrorAndIsRetriedLater)
+{
+    // The root's parent does not exist yet, so no Logs folder can be made.
+    const std::string orphanRoot = (dir.path() / "later" / "TintoraAi").string() + "/";
+    testing::internal::CaptureStderr();
+    auto &fallback = glLog::detail::GetLoggerUnder(orphanRoot);
+    fallback->info("still reported");
+    fallback->flush();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(&fallback, &glLog::s_logger);
+    EXPECT_FALSE(glLog::s_logger);
+    EXPECT_NE(errors.find("cannot open the log file"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("[Shadeforge OFX] [info] still reported"), std::string::npos) << errors;
+
+    fs::create_directories(dir.path() / "later");
+    auto &logger = glLog::detail::GetLoggerUnder(orphanRoot);
+    EXPECT_EQ(&logger, &glLog::s_logger);
+    EXPECT_TRUE(fs::exists(dir.path() / "later" / "TintoraAi" / "Logs" / "Shadeforge-OFX.log"));
+}
+
+TEST_F(LoggerTest, FullFileRotatesKeepingFourOlderFiles)
+{
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    const std::string line(1000, 'x');
+    // About 26 MiB: enough to fill the current file and all four older ones.
+    for (int i = 0; i < 27000; ++i)
+        logger->info(line);
+    logger->flush();
+
+    const fs::path logs = dir.path() / "TintoraAi" / "Logs";
+    for (int index = 1; index <= 4; ++index) {
+        const fs::path rotated = logs / ("Shadeforge-OFX." + std::to_string(index) + ".log");
+        ASSERT_TRUE(fs::exists(rotated)) << rotated;
+        EXPECT_LE(fs::file_size(rotated), 5242880u);
+        EXPECT_GT(fs::file_size(rotated), 5242880u - 2000);
+    }
+    EXPECT_FALSE(fs::exists(logs / "Shadeforge-OFX.5.log"));
+    EXPECT_LE(fs::file_size(logs / "Shadeforge-OFX.log"), 5242880u);
+}
+
+} // namespace

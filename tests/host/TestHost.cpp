@@ -1,0 +1,78 @@
+#include "tests/host/TestHost.h"
+
+#include "tests/host/Suites.h"
+
+#include <cstring>
+
+namespace testhost {
+
+namespace {
+using V = PropertyStore::Value;
+
+void defineUnlessOmitted(PropertyStore &props, const HostConfig &config, const std::string &name, PropType type,
+                         std::vector<V> values)
+{
+    if (!config.omittedHostProperties.count(name))
+        props.define(name, type, std::move(values));
+}
+} // namespace
+
+TestHost::TestHost(HostConfig config) : config_(std::move(config))
+{
+    properties_.owner = this;
+    defineUnlessOmitted(properties_, config_, kOfxPropName, PropType::String, {config_.name});
+    defineUnlessOmitted(properties_, config_, kOfxPropLabel, PropType::String, {config_.label});
+    defineUnlessOmitted(properties_, config_, kOfxPropVersion, PropType::Int,
+                        {config_.version[0], config_.version[1], config_.version[2]});
+    defineUnlessOmitted(properties_, config_, kOfxPropVersionLabel, PropType::String, {config_.versionLabel});
+    defineUnlessOmitted(properties_, config_, kOfxPropAPIVersion, PropType::Int,
+                        {config_.apiVersion[0], config_.apiVersion[1]});
+    record_.host = properties_.handle();
+    record_.fetchSuite = &TestHost::fetchSuite;
+}
+
+const void *TestHost::fetchSuite(OfxPropertySetHandle host, const char *name, int version)
+{
+    if (!host || !name || version != 1)
+        return nullptr;
+    const TestHost *self = static_cast<HostProperties *>(PropertyStore::from(host))->owner;
+    if (self->config_.omittedSuites.count(name))
+        return nullptr;
+    if (std::strcmp(name, kOfxPropertySuite) == 0)
+        return &propertySuite();
+    if (std::strcmp(name, kOfxImageEffectSuite) == 0)
+        return &imageEffectSuite();
+    return nullptr;
+}
+
+std::unique_ptr<HostEffect> TestHost::makeDescriptor(const std::string &bundlePath) const
+{
+    auto effect = std::make_unique<HostEffect>();
+    PropertyStore &p = effect->props;
+    p.define(kOfxPropLabel, PropType::String, {std::string()});
+    p.define(kOfxPropShortLabel, PropType::String, {std::string()});
+    p.define(kOfxPropLongLabel, PropType::String, {std::string()});
+    p.define(kOfxPropPluginDescription, PropType::String, {std::string()});
+    p.define(kOfxImageEffectPluginPropGrouping, PropType::String, {std::string()});
+    p.define(kOfxImageEffectPropSupportedContexts, PropType::String, {}, true);
+    p.define(kOfxImageEffectPropSupportedPixelDepths, PropType::String, {}, true);
+    p.define(kOfxImageEffectPluginPropSingleInstance, PropType::Int, {0});
+    p.define(kOfxImageEffectPluginRenderThreadSafety, PropType::String, {std::string(kOfxImageEffectRenderInstanceSafe)});
+    p.define(kOfxImageEffectPluginPropHostFrameThreading, PropType::Int, {1});
+    p.define(kOfxImageEffectPropSupportsMultiResolution, PropType::Int, {1});
+    p.define(kOfxImageEffectPropSupportsTiles, PropType::Int, {1});
+    p.define(kOfxImageEffectPropTemporalClipAccess, PropType::Int, {0});
+    p.define(kOfxImageEffectPropRenderTwiceAlways, PropType::Int, {1});
+    p.define(kOfxImageEffectPropSupportsMultipleClipPARs, PropType::Int, {0});
+    p.define(kOfxImageEffectPropMultipleClipDepths, PropType::Int, {0});
+    if (config_.gpuRenderProperties) {
+        for (const char *name : {kOfxImageEffectPropOpenCLRenderSupported, kOfxImageEffectPropCudaRenderSupported,
+                                 kOfxImageEffectPropMetalRenderSupported})
+            p.define(name, PropType::String, {std::string("false")});
+    }
+    if (config_.reportsPluginFilePath)
+        p.define(kOfxPluginPropFilePath, PropType::String, {bundlePath});
+    return effect;
+}
+
+} // namespace testhost

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tests/host/HostEffect.h"
+#include "tests/host/PropertyStore.h"
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace testhost {
+
+// How the host presents itself; tests change it to play other hosts.
+struct HostConfig {
+    std::string name = "com.shadeforge.testhost";
+    std::string label = "Shadeforge Test Host";
+    std::array<int, 3> version{1, 2, 3};
+    std::string versionLabel = "1.2.3-test";
+    std::array<int, 2> apiVersion{1, 5};
+    // Host properties the host leaves out, e.g. kOfxPropAPIVersion.
+    std::set<std::string> omittedHostProperties;
+    // Suites fetchSuite answers with null for.
+    std::set<std::string> omittedSuites;
+    // Whether descriptors know the GPU render switches (API 1.5 hosts do).
+    bool gpuRenderProperties = true;
+    // Whether descriptors carry the bundle path.
+    bool reportsPluginFilePath = true;
+};
+
+class TestHost {
+public:
+    explicit TestHost(HostConfig config = {});
+    TestHost(const TestHost &) = delete;
+    TestHost &operator=(const TestHost &) = delete;
+
+    OfxHost *record() { return &record_; }
+    const HostConfig &config() const { return config_; }
+    PropertyStore &properties() { return properties_; }
+
+    // A new effect descriptor as the host prepares it for describe.
+    std::unique_ptr<HostEffect> makeDescriptor(const std::string &bundlePath) const;
+
+private:
+    static const void *fetchSuite(OfxPropertySetHandle host, const char *name, int version);
+
+    // The host handle points at these and leads back to the host.
+    struct HostProperties : PropertyStore {
+        const TestHost *owner = nullptr;
+    };
+
+    HostProperties properties_;
+    HostConfig config_;
+    OfxHost record_;
+};
+
+} // namespace testhost
