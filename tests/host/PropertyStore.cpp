@@ -30,14 +30,23 @@ bool PropertyStore::has(const std::string &name) const
     return properties_.count(name) != 0;
 }
 
-OfxStatus PropertyStore::set(const char *name, int index, Value value)
+OfxStatus PropertyStore::lookup(const char *name, Property **found)
 {
     if (!name)
         return kOfxStatErrBadHandle;
     auto it = properties_.find(name);
     if (it == properties_.end())
         return kOfxStatErrUnknown;
-    Property &property = it->second;
+    *found = &it->second;
+    return kOfxStatOK;
+}
+
+OfxStatus PropertyStore::set(const char *name, int index, Value value)
+{
+    Property *found = nullptr;
+    if (OfxStatus status = lookup(name, &found); status != kOfxStatOK)
+        return status;
+    Property &property = *found;
     if (typeOf(value) != property.type)
         return kOfxStatErrValue;
     if (index < 0)
@@ -56,12 +65,10 @@ OfxStatus PropertyStore::set(const char *name, int index, Value value)
 
 OfxStatus PropertyStore::get(const char *name, int index, PropType type, Value **out)
 {
-    if (!name)
-        return kOfxStatErrBadHandle;
-    auto it = properties_.find(name);
-    if (it == properties_.end())
-        return kOfxStatErrUnknown;
-    Property &property = it->second;
+    Property *found = nullptr;
+    if (OfxStatus status = lookup(name, &found); status != kOfxStatOK)
+        return status;
+    Property &property = *found;
     if (property.type != type)
         return kOfxStatErrValue;
     if (index < 0 || static_cast<std::size_t>(index) >= property.values.size())
@@ -70,25 +77,21 @@ OfxStatus PropertyStore::get(const char *name, int index, PropType type, Value *
     return kOfxStatOK;
 }
 
-OfxStatus PropertyStore::dimension(const char *name, int *count) const
+OfxStatus PropertyStore::dimension(const char *name, int *count)
 {
-    if (!name)
-        return kOfxStatErrBadHandle;
-    auto it = properties_.find(name);
-    if (it == properties_.end())
-        return kOfxStatErrUnknown;
-    *count = static_cast<int>(it->second.values.size());
+    Property *found = nullptr;
+    if (OfxStatus status = lookup(name, &found); status != kOfxStatOK)
+        return status;
+    *count = static_cast<int>(found->values.size());
     return kOfxStatOK;
 }
 
 OfxStatus PropertyStore::reset(const char *name)
 {
-    if (!name)
-        return kOfxStatErrBadHandle;
-    auto it = properties_.find(name);
-    if (it == properties_.end())
-        return kOfxStatErrUnknown;
-    it->second.values = it->second.defaults;
+    Property *found = nullptr;
+    if (OfxStatus status = lookup(name, &found); status != kOfxStatOK)
+        return status;
+    found->values = found->defaults;
     return kOfxStatOK;
 }
 

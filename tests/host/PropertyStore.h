@@ -24,7 +24,7 @@ public:
 
     OfxStatus set(const char *name, int index, Value value);
     OfxStatus get(const char *name, int index, PropType type, Value **out);
-    OfxStatus dimension(const char *name, int *count) const;
+    OfxStatus dimension(const char *name, int *count);
     OfxStatus reset(const char *name);
 
     // Test-side convenience reads; they throw std::out_of_range when absent.
@@ -46,6 +46,7 @@ private:
         bool variableDimension;
     };
     const Property &at(const std::string &name) const;
+    OfxStatus lookup(const char *name, Property **found);
 
     std::map<std::string, Property> properties_;
 };
