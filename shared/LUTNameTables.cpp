@@ -3,7 +3,10 @@
 #include <iterator>
 
 // No built-in row carries a uid: every uid of the catalogue comes from a look
-// document. The file column names the archive entry the look was made from.
+// document. The file column names a table row's archive entry; the catalogue
+// match reads only the names and takes file and uid from the look instead.
+// The gamut-limit (mind the capital I of the red one) and zones rows are
+// loaded from the archive by their file.
 
 const LUT g_gamutRLUT{"R_Gamut_Limit", "R_Gamut_LImit", ""};
 const LUT g_gamutGLUT{"G_Gamut_Limit", "G_Gamut_Limit", ""};
