@@ -1,0 +1,80 @@
+#include "shared/PluginInstanceData.h"
+
+#include "shared/CatalogueLookups.h"
+#include "shared/LUTCatalogue.h"
+#include "shared/LUTNameTables.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kVersionPrefix = "saved_with_version:";
+
+} // namespace
+
+PluginInstanceData::PluginInstanceData()
+    : dropdownOptions{
+          {"g_idtProfileLUTs", {1, _g_idtProfileLUTs}},
+          {"g_contrastLUTs", {1, _g_contrastLUTs}},
+          {"g_negativeOptions", {1, _g_negativeOptions}},
+          {"g_printLutNames", {1, _g_printLutNames}},
+          {"g_outProfileLUTs", {1, _g_outProfileLUTs}},
+          {"g_postProcessLUT", {0, _g_postProcessLUT}},
+      }
+{
+    for (const auto &[palette, options] : g_paletteAOptionsArray)
+        dropdownOptions.insert_or_assign(options.tableName, DropdownOption{options.indexOffset, options.table});
+}
+
+std::string PluginInstanceData::serializeToString()
+{
+    std::string body;
+    for (const auto &[table, option] : dropdownOptions) {
+        // Inserting access: a choice whose table the catalogue lacks shows only
+        // its placeholders, and that table is kept as an empty one.
+        const LUTRows &rows = g_lutCategories[table];
+        if (rows.empty())
+            continue;
+        int defaultIndex = 0;
+        // 64-bit, so that no index or offset a choice reports can overflow.
+        const int64_t row = int64_t{getDropdownIndex(table, defaultIndex)} - option.indexOffset;
+        if (row < 0 || row >= std::ssize(rows))
+            continue;
+        body += table + ":" + std::next(rows.begin(), row)->first + "\n";
+    }
+    if (body.empty())
+        return {};
+    return std::string(kVersionPrefix) + getPluginName() + "\n" + body;
+}
+
+void PluginInstanceData::deserializeFromString(const std::string &text)
+{
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+
+        std::string table;
+        std::string rowName;
+        if (!getKeyValue(std::string(line), table, rowName))
+            continue;
+        const int32_t row = getLUTIndexByName(table, rowName);
+        if (row < 0)
+            continue;
+        const auto option = dropdownOptions.find(table);
+        if (option == dropdownOptions.end())
+            continue;
+        setDropdownIndex(table, row + option->second.indexOffset);
+    }
+}
+
+bool getKeyValue(std::string line, std::string &key, std::string &value)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return false;
+    key = line.substr(0, colon);
+    value = line.substr(colon + 1);
+    return true;
+}
