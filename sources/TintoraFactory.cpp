@@ -1,6 +1,7 @@
 #include "sources/TintoraFactory.h"
 
 #include "ofx/HostDescription.h"
+#include "shared/CatalogueMatch.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
 
@@ -24,6 +25,11 @@ void logBanner()
     SPDLOG_LOGGER_INFO(log, "Build {}_{:.8}_{}", kPluginVersionText, kBuildRevision, kBuildDate);
 }
 } // namespace
+
+void TintoraFactory_MX::load()
+{
+    matchLUTs();
+}
 
 void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
 {

@@ -13,6 +13,7 @@ class TintoraFactory_MX : public OFX::PluginFactoryHelper<TintoraFactory_MX> {
 public:
     TintoraFactory_MX() : PluginFactoryHelper(kPluginIdentifier, kPluginVersionMajor, kPluginVersionMinor) {}
 
+    void load() override;
     void describe(OFX::ImageEffectDescriptor &desc) override;
 };
 

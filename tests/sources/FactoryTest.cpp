@@ -1,5 +1,6 @@
 #include "ofx/PluginFactory.h"
 #include "ofx/Suites.h"
+#include "shared/LUTCatalogue.h"
 #include "shared/PluginPath.h"
 #include "tests/host/TestHost.h"
 
@@ -45,6 +46,17 @@ TEST_F(FactoryTest, RegistrationHandsOutTheSameFactoryEveryTime)
     OFX::Plugin::getPluginIDs(second);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0], second[0]);
+}
+
+TEST_F(FactoryTest, LoadBuildsTheCatalogueOncePerProcess)
+{
+    ASSERT_EQ(g_lutCategories.count("g_negativeOptions"), 1u);
+    EXPECT_EQ(g_paletteAOptionsArray.size(), 6u);
+    // A second match would bring the table back.
+    g_lutCategories.erase("g_negativeOptions");
+    ASSERT_EQ(mainEntry(kOfxActionUnload, nullptr, nullptr, nullptr), kOfxStatOK);
+    ASSERT_EQ(mainEntry(kOfxActionLoad, nullptr, nullptr, nullptr), kOfxStatOK);
+    EXPECT_EQ(g_lutCategories.count("g_negativeOptions"), 0u);
 }
 
 } // namespace
