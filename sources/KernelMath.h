@@ -6,7 +6,8 @@
 // would otherwise become a LUT index, and that read would be out of bounds.
 inline float clampUnit(float v)
 {
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    const float nonNegative = v > 0.0f ? v : 0.0f;
+    return nonNegative < 1.0f ? nonNegative : 1.0f;
 }
 
 // x·wx + y·wy per colour channel; alpha is taken from x.

@@ -2,6 +2,7 @@
 
 #include "sources/ArriLogC3.h"
 #include "sources/AcesPrimaries.h"
+#include "sources/ColourMatrix.h"
 #include "sources/KernelMath.h"
 #include "sources/LutSampling.h"
 
@@ -18,16 +19,33 @@ float inverseExponent(float control)
     return control == 0.0f ? 100.0f : 1.0f / control;
 }
 
-// Raises v to e, keeping 0 at 0 whatever the exponent, then clamps.
+// Raises v (already in 0..1) to e, keeping 0 at 0 whatever the exponent,
+// then clamps. An exponent of 1, the neutral control, skips the power: powf
+// returns every value of 0..1 unchanged for it, so the result is identical.
 float clampedPower(float v, float e)
 {
+    if (e == 1.0f)
+        return v;
     return clampUnit(v == 0.0f ? 0.0f : std::pow(v, e));
 }
 
-// The per-channel operation of one stage with three per-channel factors.
-template <typename Operation> rgba perChannel(rgba c, const float (&factors)[3], Operation operation)
+// 1 − clamp(v · factor): temperature and the subtractive factors both work
+// on the inverted value, and the second inversion restores the orientation.
+float invertedProduct(float v, float factor)
 {
-    return {operation(c.r, factors[0]), operation(c.g, factors[1]), operation(c.b, factors[2]), c.a};
+    return 1.0f - clampUnit(v * factor);
+}
+
+// The per-channel stages from printer lights to push/pull on one channel.
+float gradeChannel(float v, int channel, const RenderParams& params, const KernelConstants& constants)
+{
+    v = v + params.printerLightsRGB[channel];
+    v = clampUnit((1.0f - v) * params.liftRGB[channel] + v);
+    v = clampUnit(v * params.gainRGB[channel]);
+    v = clampedPower(v, constants.gammaExponent[channel]);
+    v = invertedProduct(v, params.temperatureRGB[channel]);
+    v = invertedProduct(v, params.subtractiveRGB[channel]);
+    return clampedPower(v, constants.pushPullExponent);
 }
 
 // The RGBA bytes of pixel (x, y) of a frame-sized image, or null when that
@@ -71,10 +89,23 @@ rgba outputTransform(rgba c, const RenderParams& params)
     }
 }
 
+// The gamut-limit LUT's output at c, weighed against `kept` by `amount`
+// (1 leaves `kept` alone).
+rgba gamutLimit(rgba c, rgba kept, const float* table, std::uint32_t n, float amount)
+{
+    return blend(lut3D(table, n, c), 1.0f - amount, kept, amount);
+}
+
 // Blends a LUT's output into c with weight `intensity`.
 rgba blendLut(rgba c, const float* table, std::uint32_t n, float intensity)
 {
     return blend(c, 1.0f - intensity, lut3D(table, n, c), intensity);
+}
+
+float crunchChannel(float v, float l, float amount)
+{
+    const float twoV = v + v;
+    return (v * v + l * twoV - twoV * v * l - v) * amount + v;
 }
 
 // Pushes each channel away from or towards the luma curve; negative
@@ -83,11 +114,7 @@ rgba crunch(rgba c, float amount)
 {
     const float luma = kTnLumaRec709[0] * c.r + kTnLumaRec709[1] * c.g + kTnLumaRec709[2] * c.b;
     const auto l = static_cast<float>(std::pow(static_cast<double>(luma > 0.0f ? luma : 0.0f), 0.6770480871200562));
-    const auto channel = [&](float v) {
-        const float twoV = v + v;
-        return (v * v + l * twoV - twoV * v * l - v) * amount + v;
-    };
-    return {channel(c.r), channel(c.g), channel(c.b), c.a};
+    return {crunchChannel(c.r, l, amount), crunchChannel(c.g, l, amount), crunchChannel(c.b, l, amount), c.a};
 }
 
 rgba contrastCurve(rgba c, const RenderParams& params)
@@ -107,17 +134,14 @@ KernelConstants kernelConstants(const RenderParams& params)
         constants.gammaExponent[i] = inverseExponent(params.gammaRGB[i]);
     constants.pushPullExponent = inverseExponent(params.pushPull);
 
+    // V = 1 at saturation 0 makes the matrix the identity.
     const float s = params.saturation;
     const auto v = static_cast<float>(std::pow(static_cast<double>(s > 0.0f ? 2.51f : 80.0f), static_cast<double>(s)));
-    constants.saturationMatrix[0][0] = 0.299f + 0.701f * v;
-    constants.saturationMatrix[0][1] = 0.587f - 0.587f * v;
-    constants.saturationMatrix[0][2] = 0.114f - 0.114f * v;
-    constants.saturationMatrix[1][0] = 0.299f - 0.299f * v;
-    constants.saturationMatrix[1][1] = 0.587f + 0.413f * v;
-    constants.saturationMatrix[1][2] = 0.114f - 0.114f * v;
-    constants.saturationMatrix[2][0] = 0.299f - 0.299f * v;
-    constants.saturationMatrix[2][1] = 0.587f - 0.587f * v;
-    constants.saturationMatrix[2][2] = 0.114f + 0.886f * v;
+    constants.saturationMatrix = {{
+        {0.299f + 0.701f * v, 0.587f - 0.587f * v, 0.114f - 0.114f * v},
+        {0.299f - 0.299f * v, 0.587f + 0.413f * v, 0.114f - 0.114f * v},
+        {0.299f - 0.299f * v, 0.587f - 0.587f * v, 0.114f + 0.886f * v},
+    }};
     return constants;
 }
 
@@ -125,42 +149,27 @@ rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& c
                 bool noOverlay)
 {
     rgba c = pixel;
-    if (params.gamutLutRDim != 0) {
-        const float a = params.gamutAmount[0];
-        c = blend(lut3D(params.gamutLutR, params.gamutLutRDim, c), 1.0f - a, pixel, a);
-    }
-    if (params.gamutLutGDim != 0) {
-        const float a = params.gamutAmount[1];
-        c = blend(lut3D(params.gamutLutG, params.gamutLutGDim, c), 1.0f - a, c, a);
-    }
-    if (params.gamutLutBDim != 0) {
-        const float a = params.gamutAmount[2];
-        c = blend(lut3D(params.gamutLutB, params.gamutLutBDim, c), 1.0f - a, c, a);
-    }
+    // The red limit weighs against the incoming pixel, the others against
+    // the colour the previous limit left.
+    if (params.gamutLutRDim != 0)
+        c = gamutLimit(c, pixel, params.gamutLutR, params.gamutLutRDim, params.gamutAmount[0]);
+    if (params.gamutLutGDim != 0)
+        c = gamutLimit(c, c, params.gamutLutG, params.gamutLutGDim, params.gamutAmount[1]);
+    if (params.gamutLutBDim != 0)
+        c = gamutLimit(c, c, params.gamutLutB, params.gamutLutBDim, params.gamutAmount[2]);
     c = inputTransform(c, params);
     if (params.testImageSize != 0 && !noOverlay) {
         if (const std::uint8_t* test = imagePixel(params.testImage, params.testImageSize, x, y, width))
             c = pixelColour(test, c.a);
     }
-    rgba ungraded = c;
+    const rgba ungraded = c;
 
     if (params.crunchAmount > 0.0f)
         c = crunch(c, params.crunchAmount);
-    c = perChannel(c, params.printerLightsRGB, [](float v, float light) { return v + light; });
-    c = perChannel(c, params.liftRGB, [](float v, float lift) { return clampUnit((1.0f - v) * lift + v); });
-    c = perChannel(c, params.gainRGB, [](float v, float gain) { return clampUnit(v * gain); });
-    c = perChannel(c, constants.gammaExponent, clampedPower);
-    // Temperature and the subtractive factors both work on the inverted
-    // colour; the second inversion restores the orientation.
-    const auto invertedProduct = [](float v, float factor) { return 1.0f - clampUnit(v * factor); };
-    c = perChannel(c, params.temperatureRGB, invertedProduct);
-    c = perChannel(c, params.subtractiveRGB, invertedProduct);
-    const float pushPull = constants.pushPullExponent;
-    c = {clampedPower(c.r, pushPull), clampedPower(c.g, pushPull), clampedPower(c.b, pushPull), c.a};
+    c = {gradeChannel(c.r, 0, params, constants), gradeChannel(c.g, 1, params, constants),
+         gradeChannel(c.b, 2, params, constants), c.a};
 
-    const auto& m = constants.saturationMatrix;
-    c = {m[0][0] * c.r + m[0][1] * c.g + m[0][2] * c.b, m[1][0] * c.r + m[1][1] * c.g + m[1][2] * c.b,
-         m[2][0] * c.r + m[2][1] * c.g + m[2][2] * c.b, c.a};
+    c = applyMatrix(constants.saturationMatrix, c);
 
     if (params.contrastLutDim != 0)
         c = contrastCurve(c, params);
@@ -174,8 +183,11 @@ rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& c
         c = lut3D(params.zonesLut, params.zonesLutDim, c);
 
     c = outputTransform(c, params);
-    ungraded = outputTransform(ungraded, params);
-    c = blend(c, params.globalBlend, ungraded, 1.0f - params.globalBlend);
+    // A blend of 1 keeps the graded colour alone: the ungraded one is not
+    // transformed, which also keeps a non-finite source value (inf · 0) out
+    // of a fully graded result.
+    if (params.globalBlend != 1.0f)
+        c = blend(c, params.globalBlend, outputTransform(ungraded, params), 1.0f - params.globalBlend);
 
     if (params.guideImageSize != 0 && !noOverlay) {
         const std::uint8_t* guide = imagePixel(params.guideImage, params.guideImageSize, x, y, width);

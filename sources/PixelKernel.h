@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/ColourMatrix.h"
 #include "sources/PixelTypes.h"
 #include "sources/RenderParams.h"
 
@@ -9,7 +10,7 @@ struct KernelConstants
 {
     float gammaExponent[3];
     float pushPullExponent;
-    float saturationMatrix[3][3];
+    ColourMatrix saturationMatrix;
 };
 
 KernelConstants kernelConstants(const RenderParams& params);

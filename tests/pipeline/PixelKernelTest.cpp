@@ -401,11 +401,14 @@ TEST(PixelKernelTest, NonFinitePixelsStayInsideEveryTable)
     params.globalBlend = 0.5f;
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
-    for (const rgba pixel : {rgba{nan, nan, nan, 1}, rgba{nan, 0.5f, -inf, 1}, rgba{inf, -inf, 1e38f, 1}}) {
-        const rgba out = grade(pixel, params);
-        EXPECT_TRUE(std::isfinite(out.r) && std::isfinite(out.g) && std::isfinite(out.b))
-            << out.r << ", " << out.g << ", " << out.b;
-    }
+    // Without any table the ungraded colour keeps the non-finite values; a
+    // blend of 1 must not mix them back in.
+    for (const RenderParams& block : {params, allOffParams()})
+        for (const rgba pixel : {rgba{nan, nan, nan, 1}, rgba{nan, 0.5f, -inf, 1}, rgba{inf, -inf, 1e38f, 1}}) {
+            const rgba out = grade(pixel, block);
+            EXPECT_TRUE(std::isfinite(out.r) && std::isfinite(out.g) && std::isfinite(out.b))
+                << out.r << ", " << out.g << ", " << out.b;
+        }
 }
 
 } // namespace
