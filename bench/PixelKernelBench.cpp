@@ -55,6 +55,7 @@ void copyFrame(Frame& frame)
     });
 }
 
+// With the frame constants derived once, as a frame processor does.
 void gradeFrame(Frame& frame, const RenderParams& params)
 {
     const KernelConstants constants = kernelConstants(params);
@@ -63,6 +64,18 @@ void gradeFrame(Frame& frame, const RenderParams& params)
         for (int x = 0; x < frame.width; ++x)
             frame.output[rowStart + x] =
                 gradePixel(frame.source[rowStart + x], params, constants, x, y, frame.width, false);
+    });
+}
+
+// Through processPixel, which derives the frame constants for every pixel.
+void processFrame(Frame& frame, const RenderParams& params)
+{
+    constexpr Rational one = {1, 1};
+    forEachRowOnAllCores(frame.height, [&](int y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * frame.width;
+        for (int x = 0; x < frame.width; ++x)
+            frame.output[rowStart + x] =
+                processPixel(frame.source[rowStart + x], params, x, y, frame.width, frame.height, one, one, false);
     });
 }
 
@@ -95,10 +108,10 @@ void BM_CopyFrame(benchmark::State& state)
     copyRates()[frame.width] = measureMegapixelsPerSecond(state, frame, copyFrame);
 }
 
-void gradeLook(benchmark::State& state, const RenderParams& params)
+void gradeLook(benchmark::State& state, const RenderParams& params, void (*grade)(Frame&, const RenderParams&) = gradeFrame)
 {
     Frame frame = makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const double rate = measureMegapixelsPerSecond(state, frame, [&](Frame& f) { gradeFrame(f, params); });
+    const double rate = measureMegapixelsPerSecond(state, frame, [&](Frame& f) { grade(f, params); });
     const auto copy = copyRates().find(frame.width);
     if (copy != copyRates().end())
         state.counters["vs copy"] = rate / copy->second;
@@ -111,12 +124,22 @@ const std::vector<float>& skewedLattice()
 }
 
 // The effect's defaults: no grading stage enabled, the default output LUT.
-void BM_DefaultLook(benchmark::State& state)
+RenderParams defaultLook()
 {
     RenderParams params = allOffParams();
     params.outputLut = skewedLattice().data();
     params.outputLutDim = 33;
-    gradeLook(state, params);
+    return params;
+}
+
+void BM_DefaultLook(benchmark::State& state)
+{
+    gradeLook(state, defaultLook());
+}
+
+void BM_DefaultLookThroughProcessPixel(benchmark::State& state)
+{
+    gradeLook(state, defaultLook(), processFrame);
 }
 
 // Every stage on; the input and output transforms take the LogC3 paths,
@@ -173,6 +196,7 @@ void frameSizes(benchmark::internal::Benchmark* benchmark)
 // The copies run first so that every look finds its yardstick.
 BENCHMARK(BM_CopyFrame)->Apply(frameSizes);
 BENCHMARK(BM_DefaultLook)->Apply(frameSizes);
+BENCHMARK(BM_DefaultLookThroughProcessPixel)->Apply(frameSizes);
 BENCHMARK(BM_AllStagesLook)->Apply(frameSizes);
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // One frame's look reduced to what the per-pixel kernel reads. A plain,
 // copyable value: the tables and images are borrowed from process-wide caches
@@ -56,3 +57,6 @@ struct RenderParams
     // 0: the output LUT, 1: LogC3 to ACEScg, 2: LogC3 to ACES 2065-1; other values act as 0.
     std::int32_t outputMode;
 };
+
+// Copied whole into the processor and handed field by field to GPU kernels.
+static_assert(std::is_trivially_copyable_v<RenderParams> && std::is_standard_layout_v<RenderParams>);
