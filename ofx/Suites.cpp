@@ -8,6 +8,7 @@ namespace Private {
 OfxHost *gHost = nullptr;
 const OfxPropertySuiteV1 *gPropSuite = nullptr;
 const OfxImageEffectSuiteV1 *gEffectSuite = nullptr;
+const OfxMultiThreadSuiteV1 *gThreadSuite = nullptr;
 
 void setHost(OfxHost *host)
 {
@@ -28,6 +29,8 @@ void fetchSuites()
         throw Exception::HostInadequate("no host record");
     gPropSuite = fetch<OfxPropertySuiteV1>(kOfxPropertySuite, 1);
     gEffectSuite = fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite, 1);
+    // Without it the work runs in the calling thread.
+    gThreadSuite = fetch<OfxMultiThreadSuiteV1>(kOfxMultiThreadSuite, 1);
     if (!gPropSuite)
         throw Exception::HostInadequate(kOfxPropertySuite);
     if (!gEffectSuite)

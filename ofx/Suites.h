@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ofx/OfxImage.h"
 #include "ofx/OfxSuites.h"
 
 namespace OFX {
@@ -10,6 +11,7 @@ namespace Private {
 extern OfxHost *gHost;
 extern const OfxPropertySuiteV1 *gPropSuite;
 extern const OfxImageEffectSuiteV1 *gEffectSuite;
+extern const OfxMultiThreadSuiteV1 *gThreadSuite;
 
 // Stores the host record (OfxSetHost and the plug-in record's setHost).
 void setHost(OfxHost *host);

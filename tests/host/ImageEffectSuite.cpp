@@ -20,9 +20,9 @@ OfxStatus unsupported(Args...)
     return kOfxStatErrUnsupported;
 }
 
-int neverAbort(OfxImageEffectHandle)
+int abort(OfxImageEffectHandle effect)
 {
-    return 0;
+    return effect && HostEffect::from(effect)->answerAbort();
 }
 
 } // namespace
@@ -38,7 +38,7 @@ const OfxImageEffectSuiteV1 &imageEffectSuite()
         unsupported<OfxImageClipHandle, OfxTime, const OfxRectD *, OfxPropertySetHandle *>,
         unsupported<OfxPropertySetHandle>,
         unsupported<OfxImageClipHandle, OfxTime, OfxRectD *>,
-        neverAbort,
+        abort,
         unsupported<OfxImageEffectHandle, size_t, OfxImageMemoryHandle *>,
         unsupported<OfxImageMemoryHandle>,
         unsupported<OfxImageMemoryHandle, void **>,

@@ -1,5 +1,6 @@
 #include "tests/host/TestHost.h"
 
+#include "tests/host/MultiThreadSuite.h"
 #include "tests/host/Suites.h"
 
 #include <cstring>
@@ -27,6 +28,7 @@ TestHost::TestHost(HostConfig config) : config_(std::move(config))
     defineUnlessOmitted(properties_, config_, kOfxPropVersionLabel, PropType::String, {config_.versionLabel});
     defineUnlessOmitted(properties_, config_, kOfxPropAPIVersion, PropType::Int,
                         {config_.apiVersion[0], config_.apiVersion[1]});
+    setCpuCount(config_.cpuCount);
     record_.host = properties_.handle();
     record_.fetchSuite = &TestHost::fetchSuite;
 }
@@ -42,6 +44,8 @@ const void *TestHost::fetchSuite(OfxPropertySetHandle host, const char *name, in
         return &propertySuite();
     if (std::strcmp(name, kOfxImageEffectSuite) == 0)
         return &imageEffectSuite();
+    if (std::strcmp(name, kOfxMultiThreadSuite) == 0)
+        return &multiThreadSuite();
     return nullptr;
 }
 

@@ -25,6 +25,8 @@ struct HostConfig {
     bool gpuRenderProperties = true;
     // Whether descriptors carry the bundle path.
     bool reportsPluginFilePath = true;
+    // What the multithread suite reports as the processor count.
+    unsigned cpuCount = 8;
 };
 
 class TestHost {
