@@ -1,10 +1,9 @@
 #include "ofx/Exceptions.h"
 #include "ofx/ImageProcessor.h"
-#include "ofx/Suites.h"
+#include "HostedLayerTest.h"
 #include "tests/host/HostEffect.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/MultiThreadSuite.h"
-#include "tests/host/TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -82,15 +81,8 @@ private:
     std::mutex mutex_;
 };
 
-class ImageProcessorTest : public testing::Test {
+class ImageProcessorTest : public HostedLayerTest {
 protected:
-    void SetUp() override
-    {
-        OFX::Private::setHost(host.record());
-        OFX::Private::fetchSuites();
-    }
-
-    testhost::TestHost host;
     testhost::HostEffect effect;
 };
 

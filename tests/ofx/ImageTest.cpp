@@ -1,21 +1,12 @@
 #include "ofx/Image.h"
-#include "ofx/Suites.h"
+#include "HostedLayerTest.h"
 #include "tests/host/HostImage.h"
-#include "tests/host/TestHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ImageTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        OFX::Private::setHost(host.record());
-        OFX::Private::fetchSuites();
-    }
-    testhost::TestHost host;
-};
+using ImageTest = HostedLayerTest;
 
 TEST_F(ImageTest, PixelsAreAddressedFromTheImagesOwnBoundsAndRowBytes)
 {
