@@ -143,6 +143,24 @@ TEST(Dictionary, DeepCopiesAreIndependent)
     EXPECT_TRUE(value.getIf<Dictionary>()->contains("list"));
 }
 
+TEST(Dictionary, MovingAValueOutLeavesTheIntegerZero)
+{
+    Dictionary nested;
+    nested.set("x", 1);
+    Dictionary dictionary;
+    dictionary.set("nested", std::move(nested));
+    const vexa::DValue taken = std::move(*dictionary.find("nested"));
+    ASSERT_NE(taken.getIf<Dictionary>(), nullptr);
+    EXPECT_TRUE(taken.getIf<Dictionary>()->contains("x"));
+    ASSERT_NE(dictionary.find("nested")->getIf<std::int64_t>(), nullptr);
+    EXPECT_EQ(*dictionary.find("nested")->getIf<std::int64_t>(), 0);
+    EXPECT_EQ(dictionary.makeCopy().items.size(), 1u);
+
+    vexa::DValue assigned = vexa::ToDValue(2.0);
+    assigned = std::move(*dictionary.find("nested"));
+    EXPECT_EQ(*assigned.getIf<std::int64_t>(), 0);
+}
+
 TEST(Dictionary, ReadOnlyAccess)
 {
     Dictionary dictionary;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -10,21 +9,17 @@ namespace vexa {
 
 namespace {
 
-constexpr int kChannelsPerEntry = 4;
+constexpr std::size_t kChannelsPerEntry = 4;
 
 std::size_t floatCount(int size)
 {
-    const auto tooLarge = [] { return std::length_error("cannot create std::vector larger than max_size()"); };
-    if (size < 0)
-        throw tooLarge();
-    std::uint64_t count = kChannelsPerEntry;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (__builtin_mul_overflow(count, static_cast<std::uint64_t>(size), &count))
-            throw tooLarge();
-    }
-    if (count > std::vector<float>().max_size())
-        throw tooLarge();
-    return count;
+    const auto edge = static_cast<std::size_t>(size);
+    // edge^3 <= maxEntries exactly when edge <= maxEntries / edge / edge (whole
+    // divisions), which cannot overflow.
+    const std::size_t maxEntries = std::vector<float>().max_size() / kChannelsPerEntry;
+    if (size < 0 || (edge != 0 && edge > maxEntries / edge / edge))
+        throw std::length_error("cannot create std::vector larger than max_size()");
+    return kChannelsPerEntry * edge * edge * edge;
 }
 
 // The single coordinate of a one-point lattice is 0 / 0.

@@ -13,8 +13,13 @@ DValue::DValue(std::string text) : content_(std::move(text)) {}
 DValue::DValue(Dictionary &&dictionary) : content_(std::make_unique<Dictionary>(std::move(dictionary))) {}
 DValue::DValue(DArray &&array) : content_(std::make_unique<DArray>(std::move(array))) {}
 
-DValue::DValue(DValue &&) noexcept = default;
-DValue &DValue::operator=(DValue &&) noexcept = default;
+DValue::DValue(DValue &&other) noexcept : content_(std::exchange(other.content_, std::int64_t{0})) {}
+
+DValue &DValue::operator=(DValue &&other) noexcept
+{
+    content_ = std::exchange(other.content_, std::int64_t{0});
+    return *this;
+}
 DValue::~DValue() = default;
 
 std::vector<Dictionary::Item>::const_iterator Dictionary::findItem(std::string_view key) const

@@ -34,8 +34,10 @@ public:
     template <typename T>
     DValue(T) = delete;
 
-    DValue(DValue &&) noexcept;
-    DValue &operator=(DValue &&) noexcept;
+    // A moved-from value holds the integer 0, so no value is ever left with
+    // an absent nested tree.
+    DValue(DValue &&other) noexcept;
+    DValue &operator=(DValue &&other) noexcept;
     ~DValue();
 
     const Content &content() const { return content_; }
@@ -46,7 +48,6 @@ public:
     const T *getIf() const
     {
         if constexpr (std::is_same_v<T, Dictionary> || std::is_same_v<T, DArray>) {
-            // The constructors never store a null tree.
             const auto *held = std::get_if<std::unique_ptr<T>>(&content_);
             return held ? held->get() : nullptr;
         } else {
