@@ -1,6 +1,8 @@
 #include "Shared/CDLValue.h"
 #include "Shared/HashCombine.h"
 
+#include "CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,6 +152,7 @@ TEST(CDLValue, DictionaryFormRoundTripsWithTheWheelModesRestored)
 
 TEST(CDLValue, DictionaryReaderRefusesAnyMissingOrMistypedKey)
 {
+    const CapturedLog log;
     for (const char *key : {"plo", "lift", "gamma", "gain", "temp", "sat", "con", "piv"}) {
         SCOPED_TRACE(key);
         vexa::Dictionary missing = vexa::ToDictionary(CDLValue::identity());
@@ -159,6 +162,8 @@ TEST(CDLValue, DictionaryReaderRefusesAnyMissingOrMistypedKey)
         mistyped.set(key, true);
         EXPECT_FALSE(vexa::FromDictionary<CDLValue>(mistyped));
     }
+    // Only the readers of the nested values speak.
+    EXPECT_EQ(log.text().find("CDLValue"), std::string::npos);
 }
 
 TEST(CDLValue, HashIgnoresTextAndFollowsTheGrade)

@@ -1,5 +1,6 @@
 #include "Shared/ColorWheelValue.h"
 
+#include "CapturedLog.h"
 #include "GradingExpectations.h"
 #include "StdoutDeath.h"
 
@@ -279,10 +280,12 @@ TEST(ColorWheelValue, FromDictionaryReadsChannelsAndOptionalMaster)
 
 TEST(ColorWheelValue, FromDictionaryRefusesMissingOrUnreadableChannels)
 {
+    const CapturedLog log;
     vexa::Dictionary dictionary;
     dictionary.set("r", 1.0);
     dictionary.set("g", 2.0);
     EXPECT_FALSE(vexa::FromDictionary<ColorWheelValue>(dictionary));
+    EXPECT_EQ(log.text(), "[debug] Failed to load ColorWheelValue\n");
     dictionary.set("b", true);
     EXPECT_FALSE(vexa::FromDictionary<ColorWheelValue>(dictionary));
     dictionary.set("b", 1e39);

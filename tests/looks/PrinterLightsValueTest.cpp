@@ -2,6 +2,7 @@
 
 #include "StdoutDeath.h"
 
+#include "CapturedLog.h"
 #include "GradingExpectations.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,9 @@ TEST(PrinterLightsValue, DictionaryFormRoundTripsInKeyOrder)
 
 TEST(PrinterLightsValue, DictionaryReaderRefusesAnyMissingOrMistypedKey)
 {
+    const CapturedLog log;
+    EXPECT_TRUE(vexa::FromDictionary<PrinterLightsValue>(vexa::ToDictionary(PrinterLightsValue{})));
+    EXPECT_EQ(log.text(), "");
     for (const char *key : {"r", "g", "b", "l", "c", "m", "y"}) {
         SCOPED_TRACE(key);
         vexa::Dictionary missing = vexa::ToDictionary(PrinterLightsValue{});
@@ -99,6 +103,10 @@ TEST(PrinterLightsValue, DictionaryReaderRefusesAnyMissingOrMistypedKey)
         EXPECT_FALSE(vexa::FromDictionary<PrinterLightsValue>(mistyped));
     }
     EXPECT_FALSE(vexa::FromDValue<PrinterLightsValue>(vexa::ToDValue(std::int64_t{0})));
+    std::string expected;
+    for (int failure = 0; failure < 14; ++failure)
+        expected += "[debug] Failed to load PrinterLightsValue\n";
+    EXPECT_EQ(log.text(), expected);
 }
 
 TEST(PrinterLightsValue, HashFollowsTheValue)
