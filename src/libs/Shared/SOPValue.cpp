@@ -63,11 +63,13 @@ CDLValue cdlWithSaturation(float saturation)
 
 } // namespace
 
+// The precision of each step (slopes in double, offsets in float) is kept as
+// it has always been, so existing grades give bit-identical results.
 SOPValue SOPValue::fromCDLValue(const CDLValue &cdl)
 {
     const glm::dvec3 lift = cdl.liftValue.displayRGB();
     const glm::dvec3 gain = cdl.gainValue.displayRGB();
-    const glm::vec3 slope = (1.0 - lift) * gain;
+    const glm::vec3 slope((1.0 - lift) * gain);
     const glm::vec3 offset = ((cdl.liftValue.displayRGB() * cdl.gainValue.displayRGB() +
                                static_cast<float>(cdl.plValue.luma)) +
                               cdl.plValue.rgb) +
