@@ -157,7 +157,8 @@ bool FileArchive::openArchive(const std::string &path)
 
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd == -1) {
-        report("Cannot open archive - " + path + ", error: " + std::to_string(errno));
+        const int error = errno;
+        report("Cannot open archive - " + path + ", error: " + std::to_string(error));
         return false;
     }
     m_fd = fd;
