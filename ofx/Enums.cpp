@@ -1,6 +1,7 @@
 #include "ofx/Enums.h"
 
 #include "ofx/OfxCore.h"
+#include "ofx/OfxParam.h"
 
 namespace OFX {
 
@@ -16,6 +17,15 @@ const char *mapContextEnumToString(ContextEnum context)
     case eContextNone: break;
     }
     return "";
+}
+
+ContextEnum mapContextStringToEnum(const std::string &context)
+{
+    for (ContextEnum candidate : {eContextGenerator, eContextFilter, eContextTransition, eContextPaint,
+                                  eContextGeneral, eContextRetimer})
+        if (context == mapContextEnumToString(candidate))
+            return candidate;
+    return eContextNone;
 }
 
 const char *mapBitDepthEnumToString(BitDepthEnum depth)
@@ -38,6 +48,16 @@ const char *mapRenderSafetyEnumToString(RenderSafetyEnum safety)
     case eRenderFullySafe: return kOfxImageEffectRenderFullySafe;
     }
     return kOfxImageEffectRenderUnsafe;
+}
+
+const char *mapPixelComponentEnumToString(PixelComponentEnum component)
+{
+    switch (component) {
+    case ePixelComponentRGBA: return kOfxImageComponentRGBA;
+    case ePixelComponentAlpha: return kOfxImageComponentAlpha;
+    case ePixelComponentNone: break;
+    }
+    return kOfxImageComponentNone;
 }
 
 } // namespace OFX

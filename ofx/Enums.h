@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace OFX {
 
 enum ContextEnum {
@@ -20,6 +22,12 @@ enum BitDepthEnum {
     eBitDepthFloat,
 };
 
+enum PixelComponentEnum {
+    ePixelComponentNone,
+    ePixelComponentRGBA,
+    ePixelComponentAlpha,
+};
+
 enum RenderSafetyEnum {
     eRenderUnsafe,
     eRenderInstanceSafe,
@@ -30,5 +38,8 @@ enum RenderSafetyEnum {
 const char *mapContextEnumToString(ContextEnum context);
 const char *mapBitDepthEnumToString(BitDepthEnum depth);
 const char *mapRenderSafetyEnumToString(RenderSafetyEnum safety);
+const char *mapPixelComponentEnumToString(PixelComponentEnum component);
+// eContextNone for a context this layer does not know.
+ContextEnum mapContextStringToEnum(const std::string &context);
 
 } // namespace OFX

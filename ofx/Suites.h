@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ofx/OfxParam.h"
 #include "ofx/OfxSuites.h"
 
 namespace OFX {
@@ -10,12 +11,13 @@ namespace Private {
 extern OfxHost *gHost;
 extern const OfxPropertySuiteV1 *gPropSuite;
 extern const OfxImageEffectSuiteV1 *gEffectSuite;
+extern const OfxParameterSuiteV1 *gParamSuite;
 
 // Stores the host record (OfxSetHost and the plug-in record's setHost).
 void setHost(OfxHost *host);
 
-// Fetches the suites at load; a host without the property or image effect
-// suite cannot run the plug-in.
+// Fetches the suites at load; a host without the property, image effect or
+// parameter suite cannot run the plug-in.
 void fetchSuites();
 
 } // namespace Private
