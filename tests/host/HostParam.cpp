@@ -146,6 +146,11 @@ void HostParamSet::adopt(std::unique_ptr<HostParam> param)
     params_.push_back(std::move(param));
 }
 
+void HostParamSet::remove(const std::string &name)
+{
+    std::erase_if(params_, [&](const auto &param) { return param->name() == name; });
+}
+
 HostParam *HostParamSet::find(const std::string &name) const
 {
     for (const auto &param : params_)

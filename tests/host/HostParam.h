@@ -65,6 +65,8 @@ public:
     // host does not offer.
     OfxStatus define(const std::string &type, const std::string &name, bool filmLightExtensions, HostParam **out);
     void adopt(std::unique_ptr<HostParam> param);
+    // Plays a host that lost a parameter.
+    void remove(const std::string &name);
     HostParam *find(const std::string &name) const;
     // Test-side access; throws std::out_of_range when absent.
     HostParam &at(const std::string &name) const;
