@@ -3,18 +3,16 @@
 #include "ofx/Enums.h"
 #include "ofx/PropertySet.h"
 
-#include <string>
 
 namespace OFX {
 
 // A clip as the plug-in describes it; the host owns the properties.
 class ClipDescriptor {
 public:
-    ClipDescriptor(const std::string &name, OfxPropertySetHandle props) : name_(name), props_(props) {}
+    explicit ClipDescriptor(OfxPropertySetHandle props) : props_(props) {}
     ClipDescriptor(const ClipDescriptor &) = delete;
     ClipDescriptor &operator=(const ClipDescriptor &) = delete;
 
-    const std::string &getName() const { return name_; }
     PropertySet &getPropertySet() { return props_; }
 
     void addSupportedComponent(PixelComponentEnum component);
@@ -23,7 +21,6 @@ public:
     void setIsMask(bool mask);
 
 private:
-    std::string name_;
     PropertySet props_;
 };
 

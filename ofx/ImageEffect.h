@@ -36,9 +36,6 @@ public:
     explicit ImageEffect(OfxImageEffectHandle handle);
     virtual ~ImageEffect() = default;
 
-    OfxImageEffectHandle getHandle() const { return handle_; }
-    PropertySet &getPropertySet() { return props_; }
-
     // Raises when the host has no clip of that name.
     Clip *fetchClip(const std::string &name);
     void setSupportsTiles(bool enabled);

@@ -23,7 +23,7 @@ ClipDescriptor *ImageEffectDescriptor::defineClip(const std::string &name)
 {
     OfxPropertySetHandle props = nullptr;
     throwSuiteStatusException(Private::gEffectSuite->clipDefine(handle_, name.c_str(), &props));
-    clips_.push_back(std::make_unique<ClipDescriptor>(name, props));
+    clips_.push_back(std::make_unique<ClipDescriptor>(props));
     return clips_.back().get();
 }
 

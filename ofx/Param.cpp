@@ -51,24 +51,9 @@ void Param::setEnabled(bool enabled)
     props_.propSetInt(kOfxParamPropEnabled, enabled);
 }
 
-bool Param::getEnabled() const
-{
-    return props_.propGetInt(kOfxParamPropEnabled) != 0;
-}
-
 void Param::setIsSecret(bool secret)
 {
     props_.propSetInt(kOfxParamPropSecret, secret);
-}
-
-bool Param::getIsSecret() const
-{
-    return props_.propGetInt(kOfxParamPropSecret) != 0;
-}
-
-double DoubleParam::getValue() const
-{
-    return valueOf<double>(handle());
 }
 
 double DoubleParam::getValueAtTime(double time) const
@@ -96,11 +81,6 @@ void BooleanParam::setValue(bool value)
     setValueOf<int>(handle(), value);
 }
 
-int ChoiceParam::getValue() const
-{
-    return valueOf<int>(handle());
-}
-
 int ChoiceParam::getValueAtTime(double time) const
 {
     return valueAt<int>(handle(), time);
@@ -124,11 +104,6 @@ int ChoiceParam::getDefault() const
 std::string StringParam::getValue() const
 {
     return text(valueOf<char *>(handle()));
-}
-
-std::string StringParam::getValueAtTime(double time) const
-{
-    return text(valueAt<char *>(handle(), time));
 }
 
 void StringParam::setValue(const std::string &value)

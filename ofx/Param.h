@@ -24,9 +24,7 @@ public:
     const PropertySet &getPropertySet() const { return props_; }
 
     void setEnabled(bool enabled);
-    bool getEnabled() const;
     void setIsSecret(bool secret);
-    bool getIsSecret() const;
 
 protected:
     OfxParamHandle handle() const { return handle_; }
@@ -40,7 +38,6 @@ private:
 class DoubleParam : public Param {
 public:
     using Param::Param;
-    double getValue() const;
     double getValueAtTime(double time) const;
     void setValue(double value);
 };
@@ -56,7 +53,6 @@ public:
 class ChoiceParam : public Param {
 public:
     using Param::Param;
-    int getValue() const;
     int getValueAtTime(double time) const;
     void setValue(int index);
     int getNOptions() const;
@@ -67,7 +63,6 @@ class StringParam : public Param {
 public:
     using Param::Param;
     std::string getValue() const;
-    std::string getValueAtTime(double time) const;
     void setValue(const std::string &value);
 };
 
