@@ -21,11 +21,12 @@ OfxImageEffectHandle toEffectHandle(const void *handle)
 }
 
 // The instance the dispatch stored on the host's handle at creation; null
-// when the handle carries none (creation failed or has not finished).
+// when the handle carries none: a descriptor, a failed creation, or a host
+// that reports the plug-in's own edits while the instance is being created.
 ImageEffect *instanceOf(OfxImageEffectHandle handle)
 {
     const PropertySet props(effectPropertySet(handle));
-    return static_cast<ImageEffect *>(props.propGetPointer(kOfxPropInstanceData));
+    return static_cast<ImageEffect *>(props.propGetPointer(kOfxPropInstanceData, 0, false));
 }
 
 InstanceChangeReason changeReason(const PropertySet &inArgs)
@@ -121,7 +122,7 @@ std::optional<OfxStatus> dispatchInstanceAction(const char *action, const void *
         return std::nullopt;
     ImageEffect *effect = instanceOf(effectHandle);
     if (!effect)
-        return kOfxStatErrBadHandle;
+        return kOfxStatReplyDefault;
     if (std::strcmp(action, kOfxActionSyncPrivateData) == 0) {
         effect->syncPrivateData();
         return kOfxStatOK;

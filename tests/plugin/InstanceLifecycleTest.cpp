@@ -38,4 +38,19 @@ TEST_F(BundleTest, InstanceCreationFailsWhenTheHostLacksAParameter)
     EXPECT_EQ(plugin->createInstance(kOfxImageEffectContextFilter), kOfxStatErrUnknown);
 }
 
+// Instance actions on a handle that carries no instance are left to the
+// host's default instead of failing or touching memory.
+TEST_F(BundleTest, InstanceActionsOnADescriptorAreLeftToTheHost)
+{
+    ASSERT_EQ(plugin->load(), kOfxStatOK);
+    ASSERT_EQ(plugin->describe(), kOfxStatOK);
+    ASSERT_EQ(plugin->describeInContext(kOfxImageEffectContextFilter), kOfxStatOK);
+    testhost::HostEffect &descriptor = plugin->contextDescriptor(kOfxImageEffectContextFilter);
+    EXPECT_EQ(plugin->syncPrivateData(descriptor), kOfxStatReplyDefault);
+    std::string clip;
+    double time = 0;
+    EXPECT_EQ(plugin->isIdentity(descriptor, 0, clip, time), kOfxStatReplyDefault);
+    EXPECT_EQ(plugin->notifyChange(descriptor, {"gain", kOfxChangeUserEdited, 0}), kOfxStatReplyDefault);
+}
+
 } // namespace
