@@ -8,32 +8,6 @@
 
 namespace OFX {
 
-BitDepthEnum mapStrToBitDepthEnum(const std::string &text)
-{
-    if (text == kOfxBitDepthByte)
-        return eBitDepthUByte;
-    if (text == kOfxBitDepthShort)
-        return eBitDepthUShort;
-    if (text == kOfxBitDepthHalf)
-        return eBitDepthHalf;
-    if (text == kOfxBitDepthFloat)
-        return eBitDepthFloat;
-    return eBitDepthNone;
-}
-
-PixelComponentEnum mapStrToPixelComponentEnum(const std::string &text)
-{
-    if (text == kOfxImageComponentRGBA)
-        return ePixelComponentRGBA;
-    if (text == kOfxImageComponentRGB)
-        return ePixelComponentRGB;
-    if (text == kOfxImageComponentAlpha)
-        return ePixelComponentAlpha;
-    if (text == kOfxImageComponentNone)
-        return ePixelComponentNone;
-    return ePixelComponentCustom;
-}
-
 namespace {
 int bytesPerComponent(BitDepthEnum depth)
 {

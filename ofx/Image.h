@@ -6,14 +6,6 @@
 
 namespace OFX {
 
-enum PixelComponentEnum {
-    ePixelComponentNone,
-    ePixelComponentRGBA,
-    ePixelComponentRGB,
-    ePixelComponentAlpha,
-    ePixelComponentCustom,
-};
-
 // An image the host handed out; released back to the host on destruction.
 // Pixels are addressed from this image's own bounds and row bytes.
 class Image {
@@ -41,8 +33,5 @@ private:
     BitDepthEnum depth_;
     PixelComponentEnum components_;
 };
-
-BitDepthEnum mapStrToBitDepthEnum(const std::string &text);
-PixelComponentEnum mapStrToPixelComponentEnum(const std::string &text);
 
 } // namespace OFX
