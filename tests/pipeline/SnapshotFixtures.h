@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sources/PluginParams.h"
+
+// Parameter snapshots with known meaning for the preparation and the bake.
+
+// Every stage switched off, every value far from neutral: a disabled stage
+// whose value leaks into the render block shows.
+inline PluginParams disabledSnapshot()
+{
+    PluginParams params;
+    params.gamutRAmount = 0.6f;
+    params.gamutGAmount = 0.7f;
+    params.gamutBAmount = 0.8f;
+    params.printerLightMaster = 0.3f;
+    params.printerLightR = params.printerLightG = params.printerLightB = 0.2f;
+    params.liftMaster = 0.4f;
+    params.liftR = params.liftG = params.liftB = 0.1f;
+    params.gammaMaster = 1.7f;
+    params.gammaR = params.gammaG = params.gammaB = 0.3f;
+    params.gainMaster = 1.9f;
+    params.gainR = params.gainG = params.gainB = 0.2f;
+    params.cmyAmount = 0.3f;
+    params.cmyC = params.cmyM = params.cmyY = 1.4f;
+    params.pushPull = 1.8f;
+    params.temperature = 1200.0f;
+    params.saturation = -0.9f;
+    params.negativeIntensity = 0.55f;
+    params.contrastIntensity = 0.65f;
+    params.crunchAmount = 0.75f;
+    params.printIntensity = 0.85f;
+    params.postProcessIntensity = 0.45f;
+    params.globalBlend = 0.35f;
+    return params;
+}
+
+// Each control at the default the effect defines for it, with no stage
+// bypassed and nothing chosen: the look of a freshly applied effect.
+inline PluginParams neutralSnapshot()
+{
+    PluginParams params;
+    params.gamutRAmount = params.gamutGAmount = params.gamutBAmount = 1.0f;
+    params.gamutREnabled = params.gamutGEnabled = params.gamutBEnabled = true;
+    params.printerLightsEnabled = true;
+    params.liftEnabled = true;
+    params.gammaMaster = params.gammaR = params.gammaG = params.gammaB = 1.0f;
+    params.gammaEnabled = true;
+    params.gainMaster = params.gainR = params.gainG = params.gainB = 1.0f;
+    params.gainEnabled = true;
+    params.cmyAmount = params.cmyC = params.cmyM = params.cmyY = 1.0f;
+    params.cmyEnabled = true;
+    params.pushPull = 1.0f;
+    params.pushPullEnabled = true;
+    params.temperatureEnabled = true;
+    params.saturationEnabled = true;
+    params.negativeIntensity = params.contrastIntensity = params.printIntensity = 0.5f;
+    params.negativeEnabled = params.contrastEnabled = params.printEnabled = true;
+    params.crunchEnabled = true;
+    params.postProcessEnabled = true;
+    params.globalBlend = 1.0f;
+    params.globalBlendEnabled = true;
+    return params;
+}
