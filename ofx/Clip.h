@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ofx/Enums.h"
+#include "ofx/Image.h"
 #include "ofx/OfxCore.h"
 #include "ofx/PropertySet.h"
+
+#include <memory>
 
 #include <string>
 
@@ -20,6 +24,13 @@ public:
     const std::string &name() const { return name_; }
     OfxImageClipHandle getHandle() const { return handle_; }
     PropertySet &getPropertySet() { return props_; }
+
+    // The clip's current pixel depth and components.
+    BitDepthEnum getPixelDepth() const;
+    PixelComponentEnum getPixelComponents() const;
+
+    // The clip's image at a time; null when the host has none to give.
+    std::unique_ptr<Image> fetchImage(OfxTime time);
 
 private:
     std::string name_;

@@ -24,6 +24,11 @@ Clip *ImageEffect::fetchClip(const std::string &name)
     return stored.get();
 }
 
+bool ImageEffect::abort() const
+{
+    return Private::gEffectSuite->abort(handle_) != 0;
+}
+
 void ImageEffect::setSupportsTiles(bool enabled)
 {
     props_.propSetInt(kOfxImageEffectPropSupportsTiles, enabled);

@@ -4,6 +4,7 @@
 #include "ofx/OfxCore.h"
 #include "ofx/ParamSet.h"
 #include "ofx/PropertySet.h"
+#include "ofx/RenderArguments.h"
 
 #include <map>
 #include <memory>
@@ -36,10 +37,15 @@ public:
     explicit ImageEffect(OfxImageEffectHandle handle);
     virtual ~ImageEffect() = default;
 
+    OfxImageEffectHandle getHandle() const { return handle_; }
+    // Whether the host asks the current render to stop.
+    bool abort() const;
+
     // Raises when the host has no clip of that name.
     Clip *fetchClip(const std::string &name);
     void setSupportsTiles(bool enabled);
 
+    virtual void render(const RenderArguments &args) = 0;
     virtual void syncPrivateData() {}
     // True when the frame at args.time is identityClip at identityTime.
     virtual bool isIdentity(const IsIdentityArguments &args, Clip *&identityClip, double &identityTime);

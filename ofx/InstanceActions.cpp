@@ -4,6 +4,8 @@
 #include "ofx/ImageEffect.h"
 #include "ofx/OfxParam.h"
 #include "ofx/PropertySet.h"
+#include "ofx/RenderArguments.h"
+#include "ofx/OfxImage.h"
 
 #include <cstring>
 #include <memory>
@@ -117,7 +119,8 @@ std::optional<OfxStatus> dispatchInstanceAction(const char *action, const void *
                                 std::strcmp(action, kOfxActionInstanceChanged) == 0 ||
                                 std::strcmp(action, kOfxActionBeginInstanceChanged) == 0 ||
                                 std::strcmp(action, kOfxActionEndInstanceChanged) == 0 ||
-                                std::strcmp(action, kOfxImageEffectActionIsIdentity) == 0;
+                                std::strcmp(action, kOfxImageEffectActionIsIdentity) == 0 ||
+                                std::strcmp(action, kOfxImageEffectActionRender) == 0;
     if (!instanceAction)
         return std::nullopt;
     ImageEffect *effect = instanceOf(effectHandle);
@@ -135,6 +138,10 @@ std::optional<OfxStatus> dispatchInstanceAction(const char *action, const void *
     }
     if (std::strcmp(action, kOfxActionEndInstanceChanged) == 0) {
         effect->endChanged(changeReason(inArgs));
+        return kOfxStatOK;
+    }
+    if (std::strcmp(action, kOfxImageEffectActionRender) == 0) {
+        effect->render(readRenderArguments(inArgsHandle));
         return kOfxStatOK;
     }
     return isIdentity(*effect, inArgs, outArgs);

@@ -4,6 +4,7 @@
 // this plug-in exchanges with hosts (API 1.5, x86-64).
 
 #include "ofx/OfxCore.h"
+#include "ofx/OfxImage.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -52,10 +53,8 @@ typedef struct OfxParameterSuiteV1 {
 
 // Object and change properties.
 #define kOfxPropType "OfxPropType"
-#define kOfxPropTime "OfxPropTime"
 #define kOfxPropInstanceData "OfxPropInstanceData"
 #define kOfxPropChangeReason "OfxPropChangeReason"
-#define kOfxImageEffectPropRenderScale "OfxImageEffectPropRenderScale"
 #define kOfxTypeParameter "OfxTypeParameter"
 #define kOfxTypeClip "OfxTypeClip"
 #define kOfxTypeImageEffectInstance "OfxTypeImageEffectInstance"
@@ -68,9 +67,6 @@ typedef struct OfxParameterSuiteV1 {
 #define kOfxImageEffectSimpleSourceClipName "Source"
 #define kOfxImageEffectPropSupportedComponents "OfxImageEffectPropSupportedComponents"
 #define kOfxImageClipPropIsMask "OfxImageClipPropIsMask"
-#define kOfxImageComponentNone "OfxImageComponentNone"
-#define kOfxImageComponentRGBA "OfxImageComponentRGBA"
-#define kOfxImageComponentAlpha "OfxImageComponentAlpha"
 
 // Parameter types.
 #define kOfxParamTypeDouble "OfxParamTypeDouble"

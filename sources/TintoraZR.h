@@ -3,6 +3,7 @@
 #include "ofx/ImageEffect.h"
 #include "shared/PluginInstanceData.h"
 #include "sources/PluginParams.h"
+#include "sources/TintoraProcessor.h"
 
 #include <map>
 #include <string>
@@ -18,6 +19,10 @@ public:
 
     // Stores the LUT selections in choiceMatchParam, the empty text when
     // nothing is selected, so a project never restores a removed LUT.
+    // Grades the render window; refuses an output that is not float RGBA.
+    void render(const OFX::RenderArguments &args) override;
+    void setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args);
+
     void syncPrivateData() override;
     bool isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&identityClip, double &identityTime) override;
     void changedParam(const OFX::InstanceChangedArgs &args, const std::string &paramName) override;

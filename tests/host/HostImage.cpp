@@ -39,6 +39,7 @@ HostImage::HostImage(const Layout &layout)
     origin_ = storage_.data() + (layout.bottomUp && height > 0 ? std::size_t(stride) * (height - 1) : 0);
     rowBytes_ = layout.bottomUp ? -stride : stride;
 
+    props_.owner = this;
     props_.define(kOfxImagePropData, PropType::Pointer, {static_cast<void *>(origin_)});
     props_.define(kOfxImagePropBounds, PropType::Int,
                   {layout.bounds.x1, layout.bounds.y1, layout.bounds.x2, layout.bounds.y2});

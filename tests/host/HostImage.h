@@ -29,6 +29,15 @@ public:
     float *pixel(int x, int y);
     PropertyStore &props() { return props_; }
     OfxPropertySetHandle handle() { return props_.handle(); }
+    static HostImage *from(OfxPropertySetHandle handle)
+    {
+        return static_cast<ImageProperties *>(PropertyStore::from(handle))->owner;
+    }
+
+    // Fetches and releases through the image effect suite, to check that the
+    // plug-in gives back every image it took.
+    int fetched = 0;
+    int released = 0;
 
 private:
     Layout layout_;
@@ -36,7 +45,11 @@ private:
     int rowBytes_;
     std::vector<unsigned char> storage_;
     unsigned char *origin_;
-    PropertyStore props_;
+    // The image handle points at these and leads back to the image.
+    struct ImageProperties : PropertyStore {
+        HostImage *owner = nullptr;
+    };
+    ImageProperties props_;
 };
 
 } // namespace testhost

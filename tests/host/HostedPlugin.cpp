@@ -162,4 +162,23 @@ OfxStatus HostedPlugin::isIdentity(HostEffect &instance, double time, std::strin
     return status;
 }
 
+OfxStatus HostedPlugin::render(HostEffect &instance, const RenderRequest &request)
+{
+    PropertyStore inArgs;
+    inArgs.define(kOfxPropTime, PropType::Double, {request.time});
+    inArgs.define(kOfxImageEffectPropFieldToRender, PropType::String, {std::string("OfxFieldNone")});
+    inArgs.define(kOfxImageEffectPropRenderWindow, PropType::Int,
+                  {request.window.x1, request.window.y1, request.window.x2, request.window.y2});
+    inArgs.define(kOfxImageEffectPropRenderScale, PropType::Double, {1.0, 1.0});
+    if (host_.config().gpuRenderProperties) {
+        inArgs.define(kOfxImageEffectPropOpenCLEnabled, PropType::Int, {int(request.openCL)});
+        inArgs.define(kOfxImageEffectPropCudaEnabled, PropType::Int, {int(request.cuda)});
+        inArgs.define(kOfxImageEffectPropMetalEnabled, PropType::Int, {int(request.metal)});
+        inArgs.define(kOfxImageEffectPropOpenCLCommandQueue, PropType::Pointer, {request.openCLQueue});
+        inArgs.define(kOfxImageEffectPropCudaStream, PropType::Pointer, {request.cudaStream});
+        inArgs.define(kOfxImageEffectPropMetalCommandQueue, PropType::Pointer, {static_cast<void *>(nullptr)});
+    }
+    return action(kOfxImageEffectActionRender, instance.handle(), &inArgs);
+}
+
 } // namespace testhost

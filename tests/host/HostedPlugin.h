@@ -13,6 +13,17 @@ namespace testhost {
 
 // One plug-in of a loaded bundle, driven through its main entry the way a
 // host drives it.
+// One render call as the host makes it.
+struct RenderRequest {
+    double time = 0;
+    OfxRectI window{0, 0, 0, 0};
+    bool openCL = false;
+    bool cuda = false;
+    bool metal = false;
+    void *openCLQueue = nullptr;
+    void *cudaStream = nullptr;
+};
+
 class HostedPlugin {
 public:
     HostedPlugin(TestHost &host, const LoadedBundle &bundle, int nth = 0);
@@ -49,6 +60,8 @@ public:
     // OK with the clip and time to pass through, ReplyDefault when the frame
     // must be rendered.
     OfxStatus isIdentity(HostEffect &instance, double time, std::string &clip, double &identityTime);
+    // Renders with the images the instance's clips hold.
+    OfxStatus render(HostEffect &instance, const RenderRequest &request);
 
     OfxStatus action(const char *action, const void *handle = nullptr, PropertyStore *inArgs = nullptr,
                      PropertyStore *outArgs = nullptr);

@@ -77,6 +77,28 @@ OfxStatus clipGetPropertySet(OfxImageClipHandle clip, OfxPropertySetHandle *prop
     return kOfxStatOK;
 }
 
+// The clip's image whatever the time and region: tests render one frame.
+// A clip without an image answers as a host with nothing to give.
+OfxStatus clipGetImage(OfxImageClipHandle clip, OfxTime, const OfxRectD *, OfxPropertySetHandle *image)
+{
+    if (!clip || !image)
+        return kOfxStatErrBadHandle;
+    HostImage *held = HostClip::from(clip)->image;
+    if (!held)
+        return kOfxStatFailed;
+    ++held->fetched;
+    *image = held->handle();
+    return kOfxStatOK;
+}
+
+OfxStatus clipReleaseImage(OfxPropertySetHandle image)
+{
+    if (!image)
+        return kOfxStatErrBadHandle;
+    ++HostImage::from(image)->released;
+    return kOfxStatOK;
+}
+
 // Entries this host does not offer yet answer as a host without the feature.
 template <typename... Args>
 OfxStatus unsupported(Args...)
@@ -99,8 +121,8 @@ const OfxImageEffectSuiteV1 &imageEffectSuite()
         clipDefine,
         clipGetHandle,
         clipGetPropertySet,
-        unsupported<OfxImageClipHandle, OfxTime, const OfxRectD *, OfxPropertySetHandle *>,
-        unsupported<OfxPropertySetHandle>,
+        clipGetImage,
+        clipReleaseImage,
         unsupported<OfxImageClipHandle, OfxTime, OfxRectD *>,
         abort,
         unsupported<OfxImageEffectHandle, size_t, OfxImageMemoryHandle *>,

@@ -97,7 +97,15 @@ std::unique_ptr<HostEffect> TestHost::makeInstance(const HostEffect &descriptor,
     p.define(kOfxImageEffectPropSupportsTiles, PropType::Int,
              {descriptor.props.integer(kOfxImageEffectPropSupportsTiles)});
     for (const auto &clip : descriptor.clips)
+    {
         effect->clips.push_back(std::make_unique<HostClip>(*clip));
+        // What the host's clip currently carries; tests change them to play
+        // other formats.
+        effect->clips.back()->props.define(kOfxImageEffectPropPixelDepth, PropType::String,
+                                           {std::string(kOfxBitDepthFloat)});
+        effect->clips.back()->props.define(kOfxImageEffectPropComponents, PropType::String,
+                                           {std::string(kOfxImageComponentRGBA)});
+    }
     for (const auto &param : descriptor.params.params()) {
         auto copy = std::make_unique<HostParam>(*effect, *param);
         if (auto preset = presets.find(param->name()); preset != presets.end()) {

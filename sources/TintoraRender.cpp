@@ -1,0 +1,58 @@
+#include "sources/TintoraZR.h"
+
+#include "ofx/Exceptions.h"
+#include "ofx/Log.h"
+#include "shared/Logger.h"
+#include "sources/ParameterPreparation.h"
+
+namespace TintoraBeta2 {
+
+void TintoraZR::render(const OFX::RenderArguments &args)
+{
+    if (outputClip->getPixelDepth() != OFX::eBitDepthFloat ||
+        outputClip->getPixelComponents() != OFX::ePixelComponentRGBA)
+        OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
+    TintoraProcessor processor(getHandle());
+    setupAndProcess(processor, args);
+}
+
+void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args)
+{
+    OFX::Log::print("Entered Setup and Process");
+    const std::unique_ptr<OFX::Image> dst = outputClip->fetchImage(args.time);
+    if (!dst) {
+        SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Empty destination clip handle. Exiting render pass");
+        return;
+    }
+    OFX::Log::print("Made it to dest image");
+    const std::unique_ptr<OFX::Image> src = sourceClip->fetchImage(args.time);
+    if (!src) {
+        SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Empty source clip handle. Exiting render pass");
+        return;
+    }
+    OFX::Log::print("Made it to src image");
+    if (src->getPixelDepth() != dst->getPixelDepth() || src->getPixelComponents() != dst->getPixelComponents())
+        OFX::throwSuiteStatusException(kOfxStatErrValue);
+    OFX::Log::print("Made it passed bit depth and component check");
+    if (abort()) {
+        OFX::Log::print("Render aborted -- returning");
+        return;
+    }
+
+    PluginParams params;
+    fetchParamsAtTime(args.time, params);
+    OFX::Log::print("Made it passed param check");
+    const OfxRectI &bounds = src->getBounds();
+    RenderParams renderParams{};
+    preprocessParams(params, bounds.x2 - bounds.x1, bounds.y2 - bounds.y1, renderParams);
+    processor.setParams(renderParams);
+    processor.setDstImg(dst.get());
+    processor.setSrcImg(src.get());
+    OFX::Log::print("Made it set images");
+    processor.setGPURenderArgs(args);
+    processor.setRenderWindow(args.renderWindow);
+    processor.process();
+    OFX::Log::print("Able to call process");
+}
+
+} // namespace TintoraBeta2
