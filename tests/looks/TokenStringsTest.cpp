@@ -62,7 +62,9 @@ TEST(TokenStrings, SettersMarkTheDocumentChangedOnlyForADifferentList)
         const char *text;
         bool changes;
     };
-    const Row rows[] = {{"a,b", false}, {"b,a", false}, {" a , b ", false}, {"A,b", true}, {"a", true}, {"a,b,b", true}};
+    const Row rows[] = {
+        {"a,b", false}, {"b,a", false}, {" a , b ", false}, {"A,b", true}, {"a", true}, {"a,b,b", true},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         X01Doc doc;

@@ -122,8 +122,9 @@ TEST_F(X01DocFuzz, MutatedDocuments)
 
 TEST_F(X01DocFuzz, HugeClaimsAndBadPayloads)
 {
-    std::vector<std::uint8_t> claimsTooMuch{'b', 'v', '4', '-', 0xff, 0xff, 0xff, 0xff, 1, 2, 3, 4};
-    std::vector<std::uint8_t> hugeBlock{'b', 'v', '4', '1', 0x00, 0x00, 0x00, 0x7f, 4, 0, 0, 0, 0x1f, 0, 0, 0, 'b', 'v', '4', '$'};
+    const std::vector<std::uint8_t> claimsTooMuch{'b', 'v', '4', '-', 0xff, 0xff, 0xff, 0xff, 1, 2, 3, 4};
+    const std::vector<std::uint8_t> hugeBlock{'b', 'v', '4', '1', 0x00, 0x00, 0x00, 0x7f, 4, 0,
+                                              0,   0,   0x1f, 0,   0,    0,    'b',  'v',  '4', '$'};
     auto xz = compressed(CompressionAlgorithm::LZMA, entryBytes(identityEntries()));
     xz.resize(xz.size() / 2);
     auto deflate = compressed(CompressionAlgorithm::Zlib, entryBytes(identityEntries()));

@@ -23,7 +23,8 @@ protected:
     {
         constexpr const char *kLocale = "de_DE.UTF-8";
         if (!std::setlocale(LC_NUMERIC, kLocale)) {
-            const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / kLocale).string() + "' >/dev/null 2>&1";
+            const std::string command =
+                "localedef -i de_DE -f UTF-8 '" + (dir / kLocale).string() + "' >/dev/null 2>&1";
             static_cast<void>(std::system(command.c_str())); // warnings give a non-zero status
             ::setenv("LOCPATH", dir.path().c_str(), 1);
             ASSERT_TRUE(std::setlocale(LC_NUMERIC, kLocale)) << "no comma-decimal locale available";
@@ -38,8 +39,8 @@ protected:
 
 TEST_F(CommaDecimalLocale, NumbersAreReadAndWrittenWithADecimalPoint)
 {
-    const std::string text =
-        document(element("CRNCH", "0.4") + element("OFF_R", "0.25") + element("SF_BLEND", "0.5") + element("PIVOT", "4e-1"));
+    const std::string text = document(element("CRNCH", "0.4") + element("OFF_R", "0.25") +
+                                      element("SF_BLEND", "0.5") + element("PIVOT", "4e-1"));
     auto doc = X01Doc::fromData(text.data(), text.size());
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->params.crunchAmount, 0.4);

@@ -89,11 +89,15 @@ TEST_F(X01DocReader, FieldKindsAndTheirErrors)
         {element("HOST", ""), nullptr, [](const X01Doc &d) { return d.hostInfo == ""; }},
         {element("LIB", "  lib\n "), nullptr, [](const X01Doc &d) { return d.library == "  lib\n "; }},
         {element("NAME", " a &amp; b "), nullptr, [](const X01Doc &d) { return d.name == " a & b "; }},
-        {element("TAGS", ",a,,b ,"), nullptr, [](const X01Doc &d) { return d.tags == std::vector<std::string>{"a", "b "}; }},
-        {element("CATS", "z,a"), nullptr, [](const X01Doc &d) { return d.categories == std::vector<std::string>{"z", "a"}; }},
-        {element("XAK2", "YWJj\n"), nullptr, [](const X01Doc &d) { return d.albumCover == std::vector<std::uint8_t>{'a', 'b', 'c'}; }},
+        {element("TAGS", ",a,,b ,"), nullptr,
+         [](const X01Doc &d) { return d.tags == std::vector<std::string>{"a", "b "}; }},
+        {element("CATS", "z,a"), nullptr,
+         [](const X01Doc &d) { return d.categories == std::vector<std::string>{"z", "a"}; }},
+        {element("XAK2", "YWJj\n"), nullptr,
+         [](const X01Doc &d) { return d.albumCover == std::vector<std::uint8_t>{'a', 'b', 'c'}; }},
         {element("XAK2", ""), nullptr, [](const X01Doc &d) { return d.albumCover == std::vector<std::uint8_t>{}; }},
-        {element("NAME", "first") + element("NAME", "second"), nullptr, [](const X01Doc &d) { return d.name == "first"; }},
+        {element("NAME", "first") + element("NAME", "second"), nullptr,
+         [](const X01Doc &d) { return d.name == "first"; }},
         {element("Other", "x") + element("GLBL", "0.5") + element("MWSF", "1"), nullptr,
          [](const X01Doc &d) { return d.params.global == 0.5 && d.mwsf; }},
         {element("PP", "99"), nullptr, [](const X01Doc &d) { return d.params.pushPull == 3.0; }}, // clamped
@@ -187,7 +191,8 @@ TEST_F(X01DocReader, LazyReadLoadsEachLUTOnFirstUse)
 
 TEST_F(X01DocReader, LazyLUTWithABrokenElementRaisesOnce)
 {
-    const std::string broken = document(element("XLK3", element("XL_ND", "3") + element("XL_S", "2") + element("XL_C", "1")));
+    const std::string broken =
+        document(element("XLK3", element("XL_ND", "3") + element("XL_S", "2") + element("XL_C", "1")));
     EXPECT_EQ(errorOf(read(broken, false)), "XML_ERROR_PARSING");
 
     X01Doc doc = readOk(broken);
@@ -211,7 +216,7 @@ TEST_F(X01DocReader, LazyLUTBadNumbersRaiseTheirCodes)
     for (const Row &row : {Row{"x", tinyxml2::XML_CAN_NOT_CONVERT_TEXT}, Row{"", tinyxml2::XML_NO_TEXT_NODE}}) {
         SCOPED_TRACE(row.size);
         X01Doc doc = readOk(document(element("XLK3", element("XL_ND", "3") + element("XL_S", row.size) +
-                                                         element("XL_C", "1") + element("XL_LD", "")))); 
+                                                         element("XL_C", "1") + element("XL_LD", ""))));
         EXPECT_THROW(
             try { doc.compressedLUT(); } catch (const tinyxml2::XMLError code) {
                 EXPECT_EQ(code, row.code);

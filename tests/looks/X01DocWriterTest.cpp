@@ -251,16 +251,26 @@ TEST(X01DocWriter, ExportHostInfoStringOverridesTheDocumentsHost)
 TEST(X01DocWriter, FileThatCannotBeCreated)
 {
     TempDir dir;
-    const auto path = dir / "missing/look.x01";
-    X01Doc doc;
-    try {
-        doc.exportToFile(path);
-        FAIL() << "no error raised";
-    } catch (const std::system_error &error) {
-        EXPECT_THAT(error.what(), StartsWith("Failed to open file " + path.string()));
-        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    struct Row {
+        std::filesystem::path path;
+        std::errc error;
+    };
+    const Row rows[] = {
+        {dir / "missing/look.x01", std::errc::no_such_file_or_directory},
+        {dir.path(), std::errc::is_a_directory},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        X01Doc doc;
+        try {
+            doc.exportToFile(row.path);
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::system_error &error) {
+            EXPECT_THAT(error.what(), StartsWith("Failed to open file " + row.path.string()));
+            EXPECT_EQ(error.code(), row.error);
+        }
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 TEST(X01DocWriter, FullDiskIsReported)

@@ -14,8 +14,8 @@ constexpr std::size_t kBytesPerEntry = 12;
 
 float readFloatLE(const std::uint8_t *bytes)
 {
-    const std::uint32_t bits = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                               std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+    const std::uint32_t bits = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                               std::uint32_t(bytes[3]) << 24;
     return std::bit_cast<float>(bits);
 }
 

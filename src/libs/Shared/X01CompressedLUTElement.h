@@ -13,8 +13,7 @@ namespace vexa::internal {
 // Marks the field loaded and parses the element into it. A LUT that does not
 // decompress is logged and leaves the value as it was; the result is then
 // still XML_SUCCESS. Any other code leaves the value as it was.
-tinyxml2::XMLError loadCompressedLUTElement(const tinyxml2::XMLElement &element,
-                                            lazy_field<X01CompressedLUT> &field);
+tinyxml2::XMLError loadCompressedLUTElement(const tinyxml2::XMLElement &element, lazy_field<X01CompressedLUT> &field);
 
 // The stored compressed bytes are printed as they are, never recompressed.
 void printCompressedLUTElement(tinyxml2::XMLPrinter &printer, const char *tag, const X01CompressedLUT &lut);

@@ -13,7 +13,6 @@
 #include <spdlog/spdlog.h>
 #include <tinyxml2.h>
 
-
 namespace vexa {
 
 namespace {

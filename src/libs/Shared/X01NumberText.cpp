@@ -86,7 +86,8 @@ std::optional<T> parseLeadingNumber(std::string_view text)
     if (hex)
         text.remove_prefix(2);
     // from_chars would take a second sign, and "inf" or "nan" after "0x".
-    if (text.empty() || text.front() == '+' || text.front() == '-' || (hex && !isHexDigit(text.front()) && text.front() != '.'))
+    if (text.empty() || text.front() == '+' || text.front() == '-' ||
+        (hex && !isHexDigit(text.front()) && text.front() != '.'))
         return std::nullopt;
 
     T value{};
