@@ -106,8 +106,10 @@ void X01Doc::exportToFile(const std::filesystem::path &path)
 {
     const std::string pathText = to_string(path);
     internal::UniqueFile file(std::fopen(pathText.c_str(), "w"));
-    if (!file)
-        throw fileError(errno, "Failed to open file " + pathText);
+    if (!file) {
+        const int openError = errno; // before building the message can touch it
+        throw fileError(openError, "Failed to open file " + pathText);
+    }
     {
         XMLPrinter printer(file.get());
         printDocument(printer, *this);
@@ -120,8 +122,10 @@ void X01Doc::exportToFile(const std::filesystem::path &path)
     const bool written = flushed && !std::ferror(file.get());
     if (!written)
         throw fileError(writeError, "Failed to write file " + pathText);
-    if (!internal::closeFile(file))
-        throw fileError(errno, "Failed to write file " + pathText);
+    if (!internal::closeFile(file)) {
+        const int closeError = errno;
+        throw fileError(closeError, "Failed to write file " + pathText);
+    }
 }
 
 std::string X01Doc::exportToString()
