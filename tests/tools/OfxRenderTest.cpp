@@ -1,0 +1,109 @@
+#include "Frame.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Runs the tool with an argument vector (no shell) and answers its exit code.
+int runTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), OFX_RENDER_PATH);
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, OFX_RENDER_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string bundle()
+{
+    const char *path = std::getenv("SHADEFORGE_BUNDLE");
+    return path ? path : "";
+}
+
+TEST(ExrFiles, FloatPixelsSurviveAWriteAndARead)
+{
+    TempDir dir;
+    Frame frame = makeTestFrame(37, 11);
+    frame.at(3, 4)[0] = -0.125f;
+    frame.at(36, 10)[3] = 0.3f;
+    const std::string path = (dir / "frame.exr").string();
+    writeExr(path, frame);
+    const Frame back = readExr(path);
+    EXPECT_EQ(back.width, 37);
+    EXPECT_EQ(back.height, 11);
+    EXPECT_EQ(back.pixels, frame.pixels);
+}
+
+TEST(ExrFiles, UnreadableFilesReportTheirPath)
+{
+    TempDir dir;
+    const std::string path = (dir / "missing.exr").string();
+    try {
+        readExr(path);
+        FAIL() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
+TEST(OfxRender, GradesAFrameThroughTheBundle)
+{
+    TempDir dir;
+    const Frame input = makeTestFrame(96, 48);
+    const std::string in = (dir / "in.exr").string();
+    writeExr(in, input);
+    const std::string plain = (dir / "plain.exr").string(), lifted = (dir / "lifted.exr").string();
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", plain}), 0);
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--set", "liftR=0.25", "--output", lifted}), 0);
+
+    const Frame a = readExr(plain), b = readExr(lifted);
+    ASSERT_EQ(a.pixels.size(), input.pixels.size());
+    ASSERT_EQ(b.pixels.size(), input.pixels.size());
+    std::size_t redChanged = 0, otherChanged = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
+        redChanged += a.pixels[i] != b.pixels[i];
+        otherChanged += a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+        EXPECT_EQ(b.pixels[i + 3], input.pixels[i + 3]) << "alpha passes through";
+    }
+    EXPECT_GT(redChanged, a.pixels.size() / 8) << "lifting red must change red";
+    EXPECT_EQ(otherChanged, 0u) << "lifting red must leave green and blue alone";
+}
+
+TEST(OfxRender, RefusesBadCommandLines)
+{
+    TempDir dir;
+    const std::string out = (dir / "out.exr").string();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } rows[] = {
+        {{"--bundle", bundle()}, 2},
+        {{"--bundle", bundle(), "--set", "noSuchParam=1", "--output", out}, 2},
+        {{"--bundle", bundle(), "--set", "liftR=abc", "--output", out}, 2},
+        {{"--bundle", bundle(), "--size", "0x10", "--output", out}, 2},
+        {{"--bundle", bundle(), "--frobnicate", "1", "--output", out}, 2},
+        {{"--bundle", (dir / "none.ofx.bundle").string(), "--output", out}, 1},
+        {{"--bundle", bundle(), "--input", (dir / "none.exr").string(), "--output", out}, 1},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(runTool(row.args), row.code) << row.args.back();
+}
+
+} // namespace

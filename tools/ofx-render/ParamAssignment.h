@@ -1,0 +1,12 @@
+#pragma once
+
+#include "tests/host/HostParam.h"
+#include "tests/host/TestHost.h"
+
+#include <string>
+
+// Parses "name=value" against the parameters an effect defined, converting
+// the text by the parameter's kind (numbers in the "C" format, whatever the
+// locale). Throws std::invalid_argument naming what is wrong.
+void addAssignment(const testhost::HostParamSet &params, const std::string &assignment,
+                   testhost::ParamValues &values);

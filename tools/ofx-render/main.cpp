@@ -1,0 +1,159 @@
+// Renders an OpenEXR frame through an OpenFX bundle with our own host: the
+// project's demo and test tool.
+
+#include "Frame.h"
+#include "ParamAssignment.h"
+
+#include "ofx/OfxParam.h"
+#include "tests/host/HostImage.h"
+#include "tests/host/HostedPlugin.h"
+#include "tests/host/LoadedBundle.h"
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: ofx-render [--bundle DIR] [--input IN.exr | --size WIDTHxHEIGHT] [--time T]\n"
+    "                  [--host NAME] [--set NAME=VALUE]... --output OUT.exr\n"
+    "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
+    "in the filter context and writes the result as float RGBA OpenEXR.\n";
+
+struct Options {
+    std::string bundle = "/usr/OFX/Plugins/Shadeforge.ofx.bundle";
+    std::string input;
+    std::string output;
+    std::string host;
+    int width = 1920;
+    int height = 1080;
+    double time = 0;
+    std::vector<std::string> assignments;
+};
+
+int parseInt(const std::string &text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0 || value > 16384)
+        throw std::invalid_argument("bad size: " + text);
+    return value;
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 >= argc)
+            throw std::invalid_argument("missing value after " + flag);
+        const std::string value = argv[++i];
+        if (flag == "--bundle")
+            options.bundle = value;
+        else if (flag == "--input")
+            options.input = value;
+        else if (flag == "--output")
+            options.output = value;
+        else if (flag == "--host")
+            options.host = value;
+        else if (flag == "--set")
+            options.assignments.push_back(value);
+        else if (flag == "--time") {
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
+            if (error != std::errc() || end != value.data() + value.size())
+                throw std::invalid_argument("bad time: " + value);
+        } else if (flag == "--size") {
+            const auto x = value.find('x');
+            if (x == std::string::npos)
+                throw std::invalid_argument("bad size: " + value);
+            options.width = parseInt(value.substr(0, x));
+            options.height = parseInt(value.substr(x + 1));
+        } else
+            throw std::invalid_argument("unknown option " + flag);
+    }
+    if (options.output.empty())
+        throw std::invalid_argument("--output is required");
+    return options;
+}
+
+void check(OfxStatus status, const char *step)
+{
+    if (status != kOfxStatOK)
+        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status));
+}
+
+// OpenFX counts rows from the bottom, image files from the top.
+void copyIntoImage(Frame &frame, testhost::HostImage &image)
+{
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const float *in = frame.at(x, frame.height - 1 - y);
+            std::copy(in, in + 4, image.pixel(x, y));
+        }
+}
+
+void copyFromImage(testhost::HostImage &image, Frame &frame)
+{
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const float *in = image.pixel(x, y);
+            std::copy(in, in + 4, frame.at(x, frame.height - 1 - y));
+        }
+}
+
+int run(const Options &options)
+{
+    Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
+
+    testhost::HostConfig config;
+    if (!options.host.empty())
+        config.name = options.host;
+    testhost::TestHost host(config);
+    testhost::LoadedBundle bundle(options.bundle);
+    testhost::HostedPlugin plugin(host, bundle);
+    check(plugin.load(), "load");
+    check(plugin.describe(), "describe");
+    check(plugin.describeInContext(kOfxImageEffectContextFilter), "describe in context");
+
+    testhost::ParamValues values;
+    for (const std::string &assignment : options.assignments)
+        addAssignment(plugin.contextDescriptor(kOfxImageEffectContextFilter).params, assignment, values);
+    check(plugin.createInstance(kOfxImageEffectContextFilter, values), "create instance");
+
+    const OfxRectI bounds{0, 0, frame.width, frame.height};
+    testhost::HostImage source(testhost::HostImage::Layout{bounds});
+    testhost::HostImage output(testhost::HostImage::Layout{bounds});
+    copyIntoImage(frame, source);
+    testhost::HostEffect &instance = plugin.instance();
+    instance.findClip("Source")->image = &source;
+    instance.findClip("Output")->image = &output;
+    check(plugin.render(instance, {options.time, bounds}), "render");
+
+    copyFromImage(output, frame);
+    writeExr(options.output, frame);
+    std::printf("Rendered %dx%d through %s into %s\n", frame.width, frame.height, options.bundle.c_str(),
+                options.output.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(parseOptions(argc, argv));
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "ofx-render: %s\n%s", e.what(), kUsage);
+        return 2;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ofx-render: %s\n", e.what());
+        return 1;
+    }
+}
