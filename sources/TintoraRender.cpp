@@ -33,6 +33,10 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
     OFX::Log::print("Made it to src image");
     if (src->getPixelDepth() != dst->getPixelDepth() || src->getPixelComponents() != dst->getPixelComponents())
         OFX::throwSuiteStatusException(kOfxStatErrValue);
+    // The clip's word is not the image: pixels are written as float RGBA.
+    if (dst->getPixelDepth() != OFX::eBitDepthFloat || dst->getPixelComponents() != OFX::ePixelComponentRGBA ||
+        !dst->getPixelData() || !src->getPixelData())
+        OFX::throwSuiteStatusException(kOfxStatErrValue);
     OFX::Log::print("Made it passed bit depth and component check");
     if (abort()) {
         OFX::Log::print("Render aborted -- returning");

@@ -121,6 +121,7 @@ TEST_F(RenderTest, FailuresAndQuietEnds)
         OfxRectI window{0, 0, 32, 16};
         long abortAfter = -1;
         OfxStatus status = kOfxStatOK;
+        std::string outputImageDepth = kOfxBitDepthFloat;
     } rows[] = {
         {"16-bit output", kOfxBitDepthShort, kOfxImageComponentRGBA, kOfxBitDepthFloat, true, true, {0, 0, 32, 16}, -1,
          kOfxStatErrUnsupported},
@@ -132,6 +133,8 @@ TEST_F(RenderTest, FailuresAndQuietEnds)
          kOfxStatErrUnsupported},
         {"source of another depth", kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthHalf, true, true,
          {0, 0, 32, 16}, -1, kOfxStatErrValue},
+        {"clip says float, both images are 16-bit", kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthShort,
+         true, true, {0, 0, 32, 16}, -1, kOfxStatErrValue, kOfxBitDepthShort},
         {"no output image", kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat, true, false,
          {0, 0, 32, 16}, -1, kOfxStatOK},
         {"no source image", kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat, false, true,
@@ -145,8 +148,9 @@ TEST_F(RenderTest, FailuresAndQuietEnds)
     };
     for (const auto &row : rows) {
         HostImage src(HostImage::Layout{{0, 0, 32, 16}, 0, false, row.sourceDepth});
-        HostImage dst(HostImage::Layout{{0, 0, 32, 16}});
-        fill(dst, kUntouched);
+        HostImage dst(HostImage::Layout{{0, 0, 32, 16}, 0, false, row.outputImageDepth});
+        if (row.outputImageDepth == kOfxBitDepthFloat)
+            fill(dst, kUntouched);
         testhost::HostClip &outputClip = *instance->findClip("Output");
         outputClip.props.set(kOfxImageEffectPropPixelDepth, 0, row.outputDepth);
         outputClip.props.set(kOfxImageEffectPropComponents, 0, row.outputComponents);
@@ -156,7 +160,9 @@ TEST_F(RenderTest, FailuresAndQuietEnds)
         instance->abortAfterQueries = row.abortAfter;
 
         EXPECT_EQ(plugin->render(*instance, {0, row.window}), row.status) << row.what;
-        EXPECT_EQ(dst.pixel(3, 3)[0], kUntouched) << row.what;
+        if (row.outputImageDepth == kOfxBitDepthFloat) {
+            EXPECT_EQ(dst.pixel(3, 3)[0], kUntouched) << row.what;
+        }
         EXPECT_EQ(src.fetched, src.released) << row.what;
         EXPECT_EQ(dst.fetched, dst.released) << row.what;
     }
