@@ -1,191 +1,258 @@
-// Throughput of the CPU kernel over whole frames on every core, against a
-// plain copy of the same frame as the memory-bandwidth yardstick. Each look
-// reports megapixels per second and its ratio to the copy of its frame size
-// (targets: default look at least 0.3, every stage at least 0.1).
+// Throughput of the CPU render through the real processor on every core,
+// against a plain copy of the same frame through the same host threads and
+// band split as the memory-bandwidth yardstick. Each look reports megapixels
+// per second, the copy's, and its ratio to the copy (targets: default look
+// at least 0.3, every stage at least 0.1).
+#include "ofx/Image.h"
+#include "ofx/ImageProcessor.h"
+#include "ofx/Suites.h"
+#include "sources/TintoraProcessor.h"
+#include "tests/host/HostEffect.h"
+#include "tests/host/HostImage.h"
+#include "tests/host/TestHost.h"
 #include "tests/pipeline/KernelFixtures.h"
-
-#include "sources/PixelKernel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <map>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using testhost::HostImage;
+
+// The in-process host, reporting this machine's core count, with our
+// OpenFX layer wired to it.
+struct Host
+{
+    testhost::TestHost host{hostConfig()};
+    testhost::HostEffect effect;
+
+    Host()
+    {
+        OFX::Private::setHost(host.record());
+        OFX::Private::fetchSuites();
+    }
+
+    static testhost::HostConfig hostConfig()
+    {
+        testhost::HostConfig config;
+        config.cpuCount = std::max(1u, std::thread::hardware_concurrency());
+        return config;
+    }
+};
+
+Host& host()
+{
+    static Host instance;
+    return instance;
+}
+
+// A source and an output image of one frame size, the source holding a
+// smooth gradient.
 struct Frame
 {
     int width;
     int height;
-    std::vector<rgba> source;
-    std::vector<rgba> output;
+    HostImage source;
+    HostImage output;
+
+    Frame(int w, int h)
+        : width(w), height(h), source(HostImage::Layout{{0, 0, w, h}}), output(HostImage::Layout{{0, 0, w, h}})
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                float* p = source.pixel(x, y);
+                p[0] = static_cast<float>(x) / static_cast<float>(width);
+                p[1] = static_cast<float>(y) / static_cast<float>(height);
+                p[2] = static_cast<float>((x + y) % 256) / 255.0f;
+                p[3] = 1.0f;
+            }
+    }
+
+    OfxRectI window() const { return {0, 0, width, height}; }
 };
 
-Frame makeFrame(int width, int height)
+// Copies the source rows into the output in the processor's bands.
+class CopyProcessor : public OFX::ImageProcessor
 {
-    Frame frame{width, height, {}, std::vector<rgba>(static_cast<std::size_t>(width) * height)};
-    frame.source.reserve(frame.output.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            frame.source.push_back({static_cast<float>(x) / width, static_cast<float>(y) / height,
-                                    static_cast<float>((x + y) % 256) / 255.0f, 1.0f});
-    return frame;
-}
+public:
+    CopyProcessor(OfxImageEffectHandle effect, OFX::Image& source) : ImageProcessor(effect), source_(source) {}
 
-// Runs rowWork(y) for every row, in one band of rows per core.
-template <typename RowWork> void forEachRowOnAllCores(int height, const RowWork& rowWork)
-{
-    const int bands = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    std::vector<std::jthread> workers;
-    for (int band = 0; band < bands; ++band)
-        workers.emplace_back([&, band] {
-            for (int y = height * band / bands; y < height * (band + 1) / bands; ++y)
-                rowWork(y);
-        });
-}
+private:
+    void multiThreadProcessImages(const OfxRectI& window) override
+    {
+        const std::size_t rowBytes = 4 * sizeof(float) * static_cast<std::size_t>(window.x2 - window.x1);
+        for (int y = window.y1; y < window.y2; ++y)
+            std::memcpy(dstImg_->getPixelAddress(window.x1, y), source_.getPixelAddress(window.x1, y), rowBytes);
+    }
+
+    OFX::Image& source_;
+};
 
 void copyFrame(Frame& frame)
 {
-    forEachRowOnAllCores(frame.height, [&](int y) {
-        const auto row = frame.source.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
-        std::copy(row, row + frame.width, frame.output.begin() + (row - frame.source.begin()));
-    });
+    OFX::Image source(frame.source.handle());
+    OFX::Image output(frame.output.handle());
+    CopyProcessor processor(host().effect.handle(), source);
+    processor.setDstImg(&output);
+    processor.setRenderWindow(frame.window());
+    processor.process();
 }
 
-// With the frame constants derived once, as a frame processor does.
 void gradeFrame(Frame& frame, const RenderParams& params)
 {
-    const KernelConstants constants = kernelConstants(params);
-    forEachRowOnAllCores(frame.height, [&](int y) {
-        const std::size_t rowStart = static_cast<std::size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x)
-            frame.output[rowStart + x] =
-                gradePixel(frame.source[rowStart + x], params, constants, x, y, frame.width, false);
-    });
+    OFX::Image source(frame.source.handle());
+    OFX::Image output(frame.output.handle());
+    TintoraBeta2::TintoraProcessor processor(host().effect.handle());
+    processor.setParams(params);
+    processor.setSrcImg(&source);
+    processor.setDstImg(&output);
+    processor.setRenderWindow(frame.window());
+    processor.process();
 }
 
-// Through processPixel, which derives the frame constants for every pixel.
-void processFrame(Frame& frame, const RenderParams& params)
+// Grades the frame with the look and, alternating with it, copies it, so
+// that both rates come from the same moments of a machine whose load may
+// change from second to second.
+void measureAgainstCopy(benchmark::State& state, Frame& frame, const RenderParams& params)
 {
-    constexpr Rational one = {1, 1};
-    forEachRowOnAllCores(frame.height, [&](int y) {
-        const std::size_t rowStart = static_cast<std::size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x)
-            frame.output[rowStart + x] =
-                processPixel(frame.source[rowStart + x], params, x, y, frame.width, frame.height, one, one, false);
-    });
-}
-
-// Megapixels per second of the copy, by frame width, for the looks' ratios.
-std::map<int, double>& copyRates()
-{
-    static std::map<int, double> rates;
-    return rates;
-}
-
-template <typename Work> double measureMegapixelsPerSecond(benchmark::State& state, Frame& frame, const Work& work)
-{
-    std::chrono::duration<double> elapsed{};
+    std::chrono::duration<double> grading{};
+    std::chrono::duration<double> copying{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        work(frame);
-        elapsed += std::chrono::steady_clock::now() - start;
-        benchmark::DoNotOptimize(frame.output.data());
+        gradeFrame(frame, params);
+        const auto graded = std::chrono::steady_clock::now();
+        copyFrame(frame);
+        copying += std::chrono::steady_clock::now() - graded;
+        grading += graded - start;
+        benchmark::DoNotOptimize(frame.output.pixel(0, 0));
         benchmark::ClobberMemory();
     }
-    const double megapixels = static_cast<double>(frame.width) * frame.height * state.iterations() / 1e6;
-    const double rate = megapixels / elapsed.count();
-    state.counters["MPix/s"] = rate;
-    return rate;
+    const double megapixels =
+        static_cast<double>(frame.width) * frame.height * static_cast<double>(state.iterations()) / 1e6;
+    state.counters["MPix/s"] = megapixels / grading.count();
+    state.counters["copy MPix/s"] = megapixels / copying.count();
+    state.counters["vs copy"] = copying.count() / grading.count();
 }
 
-void BM_CopyFrame(benchmark::State& state)
+// A frame of the benchmark's size, with the host in place for its images.
+std::unique_ptr<Frame> frameOf(const benchmark::State& state)
 {
-    Frame frame = makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    copyRates()[frame.width] = measureMegapixelsPerSecond(state, frame, copyFrame);
+    host();
+    return std::make_unique<Frame>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
-void gradeLook(benchmark::State& state, const RenderParams& params, void (*grade)(Frame&, const RenderParams&) = gradeFrame)
+// Profile LUTs come at 65 points per edge, the stock LUTs at 33.
+const std::vector<float>& profileLattice()
 {
-    Frame frame = makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const double rate = measureMegapixelsPerSecond(state, frame, [&](Frame& f) { grade(f, params); });
-    const auto copy = copyRates().find(frame.width);
-    if (copy != copyRates().end())
-        state.counters["vs copy"] = rate / copy->second;
+    static const std::vector<float> lattice = latticeOf(kSkewedMap, 65);
+    return lattice;
 }
 
-const std::vector<float>& skewedLattice()
+const std::vector<float>& stockLattice()
 {
     static const std::vector<float> lattice = latticeOf(kSkewedMap, 33);
     return lattice;
 }
 
-// The effect's defaults: no grading stage enabled, the default output LUT.
-RenderParams defaultLook()
-{
-    RenderParams params = allOffParams();
-    params.outputLut = skewedLattice().data();
-    params.outputLutDim = 33;
-    return params;
-}
-
+// The effect's parameters at their defaults: no grading stage changes the
+// colour, and the default output profile's LUT converts it.
 void BM_DefaultLook(benchmark::State& state)
 {
-    gradeLook(state, defaultLook());
+    RenderParams params = allOffParams();
+    params.outputLut = profileLattice().data();
+    params.outputLutDim = 65;
+    const auto frame = frameOf(state);
+    measureAgainstCopy(state, *frame, params);
 }
 
-void BM_DefaultLookThroughProcessPixel(benchmark::State& state)
+// A lightness and hue ramp like the effect's test images, so that the stages
+// after it see every colour rather than one.
+std::vector<std::uint8_t> rampImage(int width, int height)
 {
-    gradeLook(state, defaultLook(), processFrame);
+    std::vector<std::uint8_t> image;
+    image.reserve(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.insert(image.end(), {static_cast<std::uint8_t>(255 * x / width),
+                                       static_cast<std::uint8_t>(255 * y / height),
+                                       static_cast<std::uint8_t>((x + y) % 256), 255});
+    return image;
 }
 
-// Every stage on; the input and output transforms take the LogC3 paths,
-// which cost more than a LUT.
+// Every built-in stage on; the input and output transforms take the LogC3
+// paths, which cost more than a LUT. The block borrows its tables and images
+// from this object.
+struct AllStagesLook
+{
+    std::vector<std::uint8_t> testImage;
+    std::vector<std::uint8_t> guideImage;
+    std::vector<float> contrast;
+    RenderParams params = allOffParams();
+
+    explicit AllStagesLook(const Frame& frame)
+        : testImage(rampImage(frame.width, frame.height)),
+          guideImage(solidImage(frame.width, frame.height, 255, 0, 0, 0))
+    {
+        for (int i = 0; i < 1024; ++i) {
+            const float v = static_cast<float>(i) / 1023.0f;
+            contrast.insert(contrast.end(), {v * v, v, 1.0f - v});
+        }
+        const float* lattice = stockLattice().data();
+        for (int i = 0; i < 3; ++i) {
+            params.liftRGB[i] = 0.02f;
+            params.gammaRGB[i] = 1.1f;
+            params.gamutAmount[i] = 0.5f;
+            params.gainRGB[i] = 1.05f;
+            params.temperatureRGB[i] = 0.98f + 0.02f * static_cast<float>(i);
+            params.printerLightsRGB[i] = 0.01f;
+            params.subtractiveRGB[i] = 0.95f;
+        }
+        params.saturation = 0.2f;
+        params.pushPull = 0.9f;
+        params.crunchAmount = 0.3f;
+        params.globalBlend = 0.8f;
+        params.gamutLutR = params.gamutLutG = params.gamutLutB = lattice;
+        params.gamutLutRDim = params.gamutLutGDim = params.gamutLutBDim = 33;
+        params.negativeLut = params.printLut = params.postProcessLut = params.zonesLut = lattice;
+        params.negativeLutDim = params.printLutDim = params.postProcessLutDim = params.zonesLutDim = 33;
+        params.negativeIntensity = params.printIntensity = params.postProcessIntensity = 0.7f;
+        params.contrastLut = contrast.data();
+        params.contrastLutDim = 1024;
+        params.contrastIntensity = 0.7f;
+        params.testImage = testImage.data();
+        params.testImageSize = static_cast<std::uint32_t>(testImage.size());
+        // Transparent: every pixel shows the graded colour.
+        params.guideImage = guideImage.data();
+        params.guideImageSize = static_cast<std::uint32_t>(guideImage.size());
+        params.inputMode = 1;
+        params.outputMode = 1;
+    }
+    AllStagesLook(const AllStagesLook&) = delete;
+    AllStagesLook& operator=(const AllStagesLook&) = delete;
+};
+
 void BM_AllStagesLook(benchmark::State& state)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    const std::vector<std::uint8_t> testImage = solidImage(width, height, 40, 90, 160, 255);
-    const std::vector<std::uint8_t> guideImage = solidImage(width, height, 255, 0, 0, 0);
-    std::vector<float> contrast;
-    for (int i = 0; i < 1024; ++i) {
-        const float v = i / 1023.0f;
-        contrast.insert(contrast.end(), {v * v, v, 1.0f - v});
-    }
-    const float* lattice = skewedLattice().data();
+    const auto frame = frameOf(state);
+    const AllStagesLook look(*frame);
+    measureAgainstCopy(state, *frame, look.params);
+}
 
-    RenderParams params = allOffParams();
-    for (int i = 0; i < 3; ++i) {
-        params.liftRGB[i] = 0.02f;
-        params.gammaRGB[i] = 1.1f;
-        params.gamutAmount[i] = 0.5f;
-        params.gainRGB[i] = 1.05f;
-        params.temperatureRGB[i] = 0.98f + 0.02f * i;
-        params.printerLightsRGB[i] = 0.01f;
-        params.subtractiveRGB[i] = 0.95f;
-    }
-    params.saturation = 0.2f;
-    params.pushPull = 0.9f;
-    params.crunchAmount = 0.3f;
-    params.globalBlend = 0.8f;
-    params.gamutLutR = params.gamutLutG = params.gamutLutB = lattice;
-    params.gamutLutRDim = params.gamutLutGDim = params.gamutLutBDim = 33;
-    params.negativeLut = params.printLut = params.postProcessLut = params.zonesLut = lattice;
-    params.negativeLutDim = params.printLutDim = params.postProcessLutDim = params.zonesLutDim = 33;
-    params.negativeIntensity = params.printIntensity = params.postProcessIntensity = 0.7f;
-    params.contrastLut = contrast.data();
-    params.contrastLutDim = 1024;
-    params.contrastIntensity = 0.7f;
-    params.testImage = testImage.data();
-    params.testImageSize = static_cast<std::uint32_t>(testImage.size());
-    params.guideImage = guideImage.data();
-    params.guideImageSize = static_cast<std::uint32_t>(guideImage.size());
-    params.inputMode = 1;
-    params.outputMode = 1;
-    gradeLook(state, params);
+// The test image replaces the colour the gamut limits and the input
+// transform deliver, so under it those stages are skipped. Without it they
+// run on every pixel: the most work a look asks for.
+void BM_AllStagesButTestImageLook(benchmark::State& state)
+{
+    const auto frame = frameOf(state);
+    AllStagesLook look(*frame);
+    look.params.testImageSize = 0;
+    measureAgainstCopy(state, *frame, look.params);
 }
 
 void frameSizes(benchmark::internal::Benchmark* benchmark)
@@ -193,11 +260,9 @@ void frameSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Args({1920, 1080})->Args({3840, 2160})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
-// The copies run first so that every look finds its yardstick.
-BENCHMARK(BM_CopyFrame)->Apply(frameSizes);
 BENCHMARK(BM_DefaultLook)->Apply(frameSizes);
-BENCHMARK(BM_DefaultLookThroughProcessPixel)->Apply(frameSizes);
 BENCHMARK(BM_AllStagesLook)->Apply(frameSizes);
+BENCHMARK(BM_AllStagesButTestImageLook)->Apply(frameSizes);
 
 } // namespace
 

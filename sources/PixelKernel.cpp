@@ -31,9 +31,10 @@ float clampedPower(float v, float e)
 
 // 1 − clamp(v · factor): temperature and the subtractive factors both work
 // on the inverted value, and the second inversion restores the orientation.
+// v already lies in 0..1, where a factor of 1 and the clamp change nothing.
 float invertedProduct(float v, float factor)
 {
-    return 1.0f - clampUnit(v * factor);
+    return 1.0f - (factor == 1.0f ? v : clampUnit(v * factor));
 }
 
 // The per-channel stages from printer lights to push/pull on one channel.
@@ -41,18 +42,21 @@ float gradeChannel(float v, int channel, const RenderParams& params, const Kerne
 {
     v = v + params.printerLightsRGB[channel];
     v = clampUnit((1.0f - v) * params.liftRGB[channel] + v);
-    v = clampUnit(v * params.gainRGB[channel]);
+    // After the lift's clamp a gain of 1 changes nothing.
+    if (params.gainRGB[channel] != 1.0f)
+        v = clampUnit(v * params.gainRGB[channel]);
     v = clampedPower(v, constants.gammaExponent[channel]);
     v = invertedProduct(v, params.temperatureRGB[channel]);
     v = invertedProduct(v, params.subtractiveRGB[channel]);
     return clampedPower(v, constants.pushPullExponent);
 }
 
-// The RGBA bytes of pixel (x, y) of a frame-sized image, or null when that
-// pixel lies outside the image's bytes.
-const std::uint8_t* imagePixel(const std::uint8_t* image, std::uint32_t size, int x, int y, int width)
+// The RGBA bytes of pixel (x, y) of a frame-sized overlay image, or null
+// when the image is off or that pixel lies outside the image's bytes.
+const std::uint8_t* overlayPixel(const std::uint8_t* image, std::uint32_t size, int x, int y, int width,
+                                 bool noOverlay)
 {
-    if (x < 0 || y < 0 || x >= width)
+    if (size == 0 || noOverlay || x < 0 || y < 0 || x >= width)
         return nullptr;
     const std::uint64_t offset = 4 * (static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x);
     if (offset + 4 > size)
@@ -125,6 +129,31 @@ rgba contrastCurve(rgba c, const RenderParams& params)
     return blend(c, 1.0f - params.contrastIntensity, curved, params.contrastIntensity);
 }
 
+// The gamut limits and the input transform: the colour the grade starts
+// from when no test image covers the pixel.
+rgba inputStages(rgba pixel, const RenderParams& params)
+{
+    rgba c = pixel;
+    // The red limit weighs against the incoming pixel, the others against
+    // the colour the previous limit left.
+    if (params.gamutLutRDim != 0)
+        c = gamutLimit(c, pixel, params.gamutLutR, params.gamutLutRDim, params.gamutAmount[0]);
+    if (params.gamutLutGDim != 0)
+        c = gamutLimit(c, c, params.gamutLutG, params.gamutLutGDim, params.gamutAmount[1]);
+    if (params.gamutLutBDim != 0)
+        c = gamutLimit(c, c, params.gamutLutB, params.gamutLutBDim, params.gamutAmount[2]);
+    return inputTransform(c, params);
+}
+
+bool isIdentity(const ColourMatrix& matrix)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (matrix.m[row][column] != (row == column ? 1.0f : 0.0f))
+                return false;
+    return true;
+}
+
 } // namespace
 
 KernelConstants kernelConstants(const RenderParams& params)
@@ -142,34 +171,48 @@ KernelConstants kernelConstants(const RenderParams& params)
         {0.299f - 0.299f * v, 0.587f + 0.413f * v, 0.114f - 0.114f * v},
         {0.299f - 0.299f * v, 0.587f - 0.587f * v, 0.114f + 0.886f * v},
     }};
+    constants.saturationIsIdentity = isIdentity(constants.saturationMatrix);
     return constants;
 }
 
-rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& constants, int x, int y, int width,
-                bool noOverlay)
-{
-    rgba c = pixel;
-    // The red limit weighs against the incoming pixel, the others against
-    // the colour the previous limit left.
-    if (params.gamutLutRDim != 0)
-        c = gamutLimit(c, pixel, params.gamutLutR, params.gamutLutRDim, params.gamutAmount[0]);
-    if (params.gamutLutGDim != 0)
-        c = gamutLimit(c, c, params.gamutLutG, params.gamutLutGDim, params.gamutAmount[1]);
-    if (params.gamutLutBDim != 0)
-        c = gamutLimit(c, c, params.gamutLutB, params.gamutLutBDim, params.gamutAmount[2]);
-    c = inputTransform(c, params);
-    if (params.testImageSize != 0 && !noOverlay) {
-        if (const std::uint8_t* test = imagePixel(params.testImage, params.testImageSize, x, y, width))
-            c = pixelColour(test, c.a);
-    }
-    const rgba ungraded = c;
+namespace {
 
+// Writes an RGB colour and an alpha as one RGBA float pixel.
+void storePixel(float* output, rgba colour, float alpha)
+{
+    output[0] = colour.r;
+    output[1] = colour.g;
+    output[2] = colour.b;
+    output[3] = alpha;
+}
+
+// One RGBA float pixel through the stages. It reads and writes the pixel
+// itself rather than taking and returning an rgba: such a result comes back
+// in two registers, and storing those as one pixel stalls on every pixel.
+void gradeInto(const float* source, float* output, const RenderParams& params, const KernelConstants& constants,
+               int x, int y, int width, bool noOverlay)
+{
+    const rgba pixel = {source[0], source[1], source[2], source[3]};
+    // A guide pixel that is not transparent replaces the colour whatever the
+    // stages make of it, and a test image pixel replaces what the input
+    // stages make of it; neither work is done for nothing. No stage reads
+    // the alpha the colour carries, and the result takes the pixel's.
+    const std::uint8_t* guide = overlayPixel(params.guideImage, params.guideImageSize, x, y, width, noOverlay);
+    if (guide && guide[3] != 0) {
+        storePixel(output, pixelColour(guide, pixel.a), pixel.a);
+        return;
+    }
+    const std::uint8_t* test = overlayPixel(params.testImage, params.testImageSize, x, y, width, noOverlay);
+    const rgba ungraded = test ? pixelColour(test, pixel.a) : inputStages(pixel, params);
+
+    rgba c = ungraded;
     if (params.crunchAmount > 0.0f)
         c = crunch(c, params.crunchAmount);
     c = {gradeChannel(c.r, 0, params, constants), gradeChannel(c.g, 1, params, constants),
          gradeChannel(c.b, 2, params, constants), c.a};
 
-    c = applyMatrix(constants.saturationMatrix, c);
+    if (!constants.saturationIsIdentity)
+        c = applyMatrix(constants.saturationMatrix, c);
 
     if (params.contrastLutDim != 0)
         c = contrastCurve(c, params);
@@ -188,13 +231,25 @@ rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& c
     // of a fully graded result.
     if (params.globalBlend != 1.0f)
         c = blend(c, params.globalBlend, outputTransform(ungraded, params), 1.0f - params.globalBlend);
+    storePixel(output, c, pixel.a);
+}
 
-    if (params.guideImageSize != 0 && !noOverlay) {
-        const std::uint8_t* guide = imagePixel(params.guideImage, params.guideImageSize, x, y, width);
-        if (guide && guide[3] != 0)
-            c = pixelColour(guide, c.a);
-    }
-    return {c.r, c.g, c.b, pixel.a};
+} // namespace
+
+void gradeRow(const float* source, float* output, int count, const RenderParams& params,
+              const KernelConstants& constants, int x, int y, int width, bool noOverlay)
+{
+    for (int i = 0; i < count; ++i)
+        gradeInto(source + 4 * i, output + 4 * i, params, constants, x + i, y, width, noOverlay);
+}
+
+rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& constants, int x, int y, int width,
+                bool noOverlay)
+{
+    const float source[4] = {pixel.r, pixel.g, pixel.b, pixel.a};
+    float graded[4];
+    gradeInto(source, graded, params, constants, x, y, width, noOverlay);
+    return {graded[0], graded[1], graded[2], graded[3]};
 }
 
 rgba processPixel(const rgba& pixel, const RenderParams& params, const int& x, const int& y, const int& width,

@@ -11,6 +11,10 @@ struct KernelConstants
     float gammaExponent[3];
     float pushPullExponent;
     ColourMatrix saturationMatrix;
+    // The neutral saturation leaves every colour as it is, so the stage is
+    // skipped: its input lies in 0..1, where the identity matrix returns each
+    // channel unchanged.
+    bool saturationIsIdentity;
 };
 
 KernelConstants kernelConstants(const RenderParams& params);
@@ -21,6 +25,13 @@ KernelConstants kernelConstants(const RenderParams& params);
 // them too. Alpha passes through. Pure and thread-safe.
 rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& constants, int x, int y, int width,
                 bool noOverlay);
+
+// gradePixel over count consecutive RGBA float pixels of one row, the first
+// at column x; output may be source itself. The loop over a row lives here,
+// next to the stages, so that they are compiled into it rather than called
+// once per pixel.
+void gradeRow(const float* source, float* output, int count, const RenderParams& params,
+              const KernelConstants& constants, int x, int y, int width, bool noOverlay);
 
 // gradePixel with the frame constants derived for this one call. height and
 // the two ratios do not influence the result.

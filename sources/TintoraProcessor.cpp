@@ -1,6 +1,18 @@
 #include "sources/TintoraProcessor.h"
 
+#include <algorithm>
+
 namespace TintoraBeta2 {
+
+namespace {
+
+// Sets count RGBA float pixels to transparent black.
+void clearPixels(float *pixels, int count)
+{
+    std::fill(pixels, pixels + 4 * count, 0.0f);
+}
+
+} // namespace
 
 TintoraProcessor::TintoraProcessor(OfxImageEffectHandle effect) : ImageProcessor(effect) {}
 
@@ -14,25 +26,24 @@ void TintoraProcessor::multiThreadProcessImages(const OfxRectI &window)
 {
     const OfxRectI &source = srcImg->getBounds();
     const int width = source.x2 - source.x1;
+    // The window's columns that have a source pixel; the others are cleared.
+    const int first = std::clamp(source.x1, window.x1, window.x2);
+    const int last = std::clamp(source.x2, first, window.x2);
     for (int y = window.y1; y < window.y2; ++y) {
         if (abort())
             return;
         auto *out = static_cast<float *>(dstImg_->getPixelAddress(window.x1, y));
-        for (int x = window.x1; x < window.x2; ++x, out += 4) {
-            const auto *in = static_cast<const float *>(srcImg->getPixelAddress(x, y));
-            if (!in) {
-                out[0] = out[1] = out[2] = out[3] = 0.0f;
-                continue;
-            }
-            // The test and guide images are frame-sized and start at the
-            // source's origin, wherever the host puts that origin.
-            const rgba graded = gradePixel(rgba{in[0], in[1], in[2], in[3]}, renderParams, constants_,
-                                           x - source.x1, y - source.y1, width, false);
-            out[0] = graded.r;
-            out[1] = graded.g;
-            out[2] = graded.b;
-            out[3] = graded.a;
+        const auto *in = first < last ? static_cast<const float *>(srcImg->getPixelAddress(first, y)) : nullptr;
+        if (!in) {
+            clearPixels(out, window.x2 - window.x1);
+            continue;
         }
+        clearPixels(out, first - window.x1);
+        // The test and guide images are frame-sized and start at the
+        // source's origin, wherever the host puts that origin.
+        gradeRow(in, out + 4 * (first - window.x1), last - first, renderParams, constants_, first - source.x1,
+                 y - source.y1, width, false);
+        clearPixels(out + 4 * (last - window.x1), window.x2 - last);
     }
 }
 
