@@ -1,5 +1,6 @@
 #include "ofx/Exceptions.h"
 #include "ofx/HostDescription.h"
+#include "ofx/InstanceActions.h"
 #include "ofx/Log.h"
 #include "ofx/PluginFactory.h"
 #include "ofx/Suites.h"
@@ -12,7 +13,8 @@ namespace Private {
 
 namespace {
 
-OfxStatus dispatch(const char *action, const void *handle, PluginFactory &factory)
+OfxStatus dispatch(const char *action, const void *handle, OfxPropertySetHandle inArgs,
+                   OfxPropertySetHandle outArgs, PluginFactory &factory)
 {
     if (std::strcmp(action, kOfxActionLoad) == 0) {
         fetchSuites();
@@ -29,19 +31,21 @@ OfxStatus dispatch(const char *action, const void *handle, PluginFactory &factor
         factory.describe(desc);
         return kOfxStatOK;
     }
+    if (const auto status = dispatchInstanceAction(action, handle, inArgs, outArgs, factory))
+        return *status;
     return kOfxStatReplyDefault;
 }
 
 } // namespace
 
-OfxStatus mainEntry(const char *action, const void *handle, OfxPropertySetHandle, OfxPropertySetHandle,
-                    PluginFactory &factory) noexcept
+OfxStatus mainEntry(const char *action, const void *handle, OfxPropertySetHandle inArgs,
+                    OfxPropertySetHandle outArgs, PluginFactory &factory) noexcept
 {
     if (!action)
         return kOfxStatErrBadHandle;
     Log::print("action %s", action);
     try {
-        return dispatch(action, handle, factory);
+        return dispatch(action, handle, inArgs, outArgs, factory);
     } catch (const Exception::Suite &e) {
         Log::error(true, "%s failed with status %d", action, e.status());
         return e.status();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace OFX {
 
 enum ContextEnum {
@@ -20,6 +22,14 @@ enum BitDepthEnum {
     eBitDepthFloat,
 };
 
+enum PixelComponentEnum {
+    ePixelComponentNone,
+    ePixelComponentRGBA,
+    ePixelComponentRGB,
+    ePixelComponentAlpha,
+    ePixelComponentCustom,
+};
+
 enum RenderSafetyEnum {
     eRenderUnsafe,
     eRenderInstanceSafe,
@@ -30,5 +40,11 @@ enum RenderSafetyEnum {
 const char *mapContextEnumToString(ContextEnum context);
 const char *mapBitDepthEnumToString(BitDepthEnum depth);
 const char *mapRenderSafetyEnumToString(RenderSafetyEnum safety);
+const char *mapPixelComponentEnumToString(PixelComponentEnum component);
+// Unknown texts map to eBitDepthNone and ePixelComponentCustom.
+BitDepthEnum mapStrToBitDepthEnum(const std::string &text);
+PixelComponentEnum mapStrToPixelComponentEnum(const std::string &text);
+// eContextNone for a context this layer does not know.
+ContextEnum mapContextStringToEnum(const std::string &context);
 
 } // namespace OFX

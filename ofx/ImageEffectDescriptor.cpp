@@ -1,18 +1,12 @@
 #include "ofx/ImageEffectDescriptor.h"
 
+#include "ofx/EffectHandle.h"
 #include "ofx/Exceptions.h"
 #include "ofx/Suites.h"
 
 namespace OFX {
 
 namespace {
-OfxPropertySetHandle effectProperties(OfxImageEffectHandle handle)
-{
-    OfxPropertySetHandle props = nullptr;
-    throwSuiteStatusException(Private::gEffectSuite->getPropertySet(handle, &props));
-    return props;
-}
-
 const char *gpuSupport(bool enabled)
 {
     return enabled ? "true" : "false";
@@ -20,13 +14,17 @@ const char *gpuSupport(bool enabled)
 } // namespace
 
 ImageEffectDescriptor::ImageEffectDescriptor(OfxImageEffectHandle handle)
-    : props_(effectProperties(handle))
+    : ParamSetDescriptor(Private::effectParamSet(handle)), handle_(handle),
+      props_(Private::effectPropertySet(handle))
 {
 }
 
-void ImageEffectDescriptor::appendString(const char *property, const char *value)
+ClipDescriptor *ImageEffectDescriptor::defineClip(const std::string &name)
 {
-    props_.propSetString(property, value, props_.propGetDimension(property));
+    OfxPropertySetHandle props = nullptr;
+    throwSuiteStatusException(Private::gEffectSuite->clipDefine(handle_, name.c_str(), &props));
+    clips_.push_back(std::make_unique<ClipDescriptor>(props));
+    return clips_.back().get();
 }
 
 void ImageEffectDescriptor::setLabels(const std::string &label, const std::string &shortLabel,
@@ -49,12 +47,12 @@ void ImageEffectDescriptor::setPluginDescription(const std::string &description)
 
 void ImageEffectDescriptor::addSupportedContext(ContextEnum context)
 {
-    appendString(kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context));
+    props_.propAppendString(kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context));
 }
 
 void ImageEffectDescriptor::addSupportedBitDepth(BitDepthEnum depth)
 {
-    appendString(kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToString(depth));
+    props_.propAppendString(kOfxImageEffectPropSupportedPixelDepths, mapBitDepthEnumToString(depth));
 }
 
 void ImageEffectDescriptor::setSingleInstance(bool enabled)

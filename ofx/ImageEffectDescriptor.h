@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ofx/ClipDescriptor.h"
 #include "ofx/Enums.h"
 #include "ofx/OfxCore.h"
+#include "ofx/ParamSetDescriptor.h"
 #include "ofx/PropertySet.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace OFX {
 
-// The effect as described to the host at describe time.
-class ImageEffectDescriptor {
+// The effect as described to the host at describe and describe-in-context
+// time, with the clips and parameters defined on it.
+class ImageEffectDescriptor : public ParamSetDescriptor {
 public:
     explicit ImageEffectDescriptor(OfxImageEffectHandle handle);
 
@@ -34,10 +39,12 @@ public:
     void setSupportsCudaRender(bool enabled);
     void setSupportsMetalRender(bool enabled);
 
-private:
-    void appendString(const char *property, const char *value);
+    ClipDescriptor *defineClip(const std::string &name);
 
+private:
+    OfxImageEffectHandle handle_;
     PropertySet props_;
+    std::vector<std::unique_ptr<ClipDescriptor>> clips_;
 };
 
 } // namespace OFX

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ofx/Enums.h"
+#include "ofx/ImageEffect.h"
 #include "ofx/ImageEffectDescriptor.h"
 #include "ofx/OfxCore.h"
 
@@ -15,6 +16,10 @@ public:
     virtual void load() {}
     virtual void unload() {}
     virtual void describe(ImageEffectDescriptor &desc) = 0;
+    // Defines the clips and parameters of one context the effect supports.
+    virtual void describeInContext(ImageEffectDescriptor &desc, ContextEnum context) = 0;
+    // A new instance on the host's handle; the action dispatch owns it.
+    virtual ImageEffect *createInstance(OfxImageEffectHandle handle, ContextEnum context) = 0;
     virtual const std::string &getID() const = 0;
     virtual const std::string &getUID() const = 0;
     virtual unsigned getMajorVersion() const = 0;

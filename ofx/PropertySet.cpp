@@ -48,6 +48,11 @@ void PropertySet::propSetPointer(const char *property, void *value, int index, b
     check(suite().propSetPointer(handle_, property, index, value), property, throwOnFailure);
 }
 
+void PropertySet::propAppendString(const char *property, const std::string &value)
+{
+    propSetString(property, value, propGetDimension(property));
+}
+
 std::string PropertySet::propGetString(const char *property, int index, bool throwOnFailure) const
 {
     char *value = nullptr;

@@ -20,6 +20,8 @@ public:
     void propSetInt(const char *property, int value, int index = 0, bool throwOnFailure = true);
     void propSetDouble(const char *property, double value, int index = 0, bool throwOnFailure = true);
     void propSetPointer(const char *property, void *value, int index = 0, bool throwOnFailure = true);
+    // Adds a value after the last one of a variable-dimension property.
+    void propAppendString(const char *property, const std::string &value);
 
     std::string propGetString(const char *property, int index = 0, bool throwOnFailure = true) const;
     int propGetInt(const char *property, int index = 0, bool throwOnFailure = true) const;

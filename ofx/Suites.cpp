@@ -8,6 +8,8 @@ namespace Private {
 OfxHost *gHost = nullptr;
 const OfxPropertySuiteV1 *gPropSuite = nullptr;
 const OfxImageEffectSuiteV1 *gEffectSuite = nullptr;
+const OfxMultiThreadSuiteV1 *gThreadSuite = nullptr;
+const OfxParameterSuiteV1 *gParamSuite = nullptr;
 
 void setHost(OfxHost *host)
 {
@@ -28,10 +30,15 @@ void fetchSuites()
         throw Exception::HostInadequate("no host record");
     gPropSuite = fetch<OfxPropertySuiteV1>(kOfxPropertySuite, 1);
     gEffectSuite = fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite, 1);
+    // Without it the work runs in the calling thread.
+    gThreadSuite = fetch<OfxMultiThreadSuiteV1>(kOfxMultiThreadSuite, 1);
+    gParamSuite = fetch<OfxParameterSuiteV1>(kOfxParameterSuite, 1);
     if (!gPropSuite)
         throw Exception::HostInadequate(kOfxPropertySuite);
     if (!gEffectSuite)
         throw Exception::HostInadequate(kOfxImageEffectSuite);
+    if (!gParamSuite)
+        throw Exception::HostInadequate(kOfxParameterSuite);
 }
 
 } // namespace Private

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ofx/OfxImage.h"
+#include "ofx/OfxParam.h"
 #include "ofx/OfxSuites.h"
 
 namespace OFX {
@@ -10,12 +12,14 @@ namespace Private {
 extern OfxHost *gHost;
 extern const OfxPropertySuiteV1 *gPropSuite;
 extern const OfxImageEffectSuiteV1 *gEffectSuite;
+extern const OfxMultiThreadSuiteV1 *gThreadSuite;
+extern const OfxParameterSuiteV1 *gParamSuite;
 
 // Stores the host record (OfxSetHost and the plug-in record's setHost).
 void setHost(OfxHost *host);
 
-// Fetches the suites at load; a host without the property or image effect
-// suite cannot run the plug-in.
+// Fetches the suites at load; a host without the property, image effect or
+// parameter suite cannot run the plug-in.
 void fetchSuites();
 
 } // namespace Private

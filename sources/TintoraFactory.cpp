@@ -4,12 +4,11 @@
 #include "shared/CatalogueMatch.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
+#include "sources/TintoraZR.h"
 
 namespace TintoraBeta2 {
 
 namespace {
-constexpr const char *kPluginLabel = "Shadeforge RW 3.1.0";
-constexpr const char *kPluginVersionText = "3.1.0";
 constexpr const char *kBuildRevision = SHADEFORGE_REVISION;
 constexpr const char *kBuildDate = "2025-03-25";
 
@@ -29,6 +28,11 @@ void logBanner()
 void TintoraFactory_MX::load()
 {
     matchLUTs();
+}
+
+OFX::ImageEffect *TintoraFactory_MX::createInstance(OfxImageEffectHandle handle, OFX::ContextEnum)
+{
+    return new TintoraZR(handle);
 }
 
 void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)

@@ -7,6 +7,8 @@ namespace TintoraBeta2 {
 inline constexpr const char *kPluginIdentifier = "com.nordhue.shadeforge_mx";
 inline constexpr unsigned kPluginVersionMajor = 3;
 inline constexpr unsigned kPluginVersionMinor = 1;
+inline constexpr const char *kPluginVersionText = "3.1.0";
+inline constexpr const char *kPluginLabel = "Shadeforge RW 3.1.0";
 
 // The one effect this bundle offers.
 class TintoraFactory_MX : public OFX::PluginFactoryHelper<TintoraFactory_MX> {
@@ -15,6 +17,9 @@ public:
 
     void load() override;
     void describe(OFX::ImageEffectDescriptor &desc) override;
+    // Both contexts get the same clips and parameters.
+    void describeInContext(OFX::ImageEffectDescriptor &desc, OFX::ContextEnum context) override;
+    OFX::ImageEffect *createInstance(OfxImageEffectHandle handle, OFX::ContextEnum context) override;
 };
 
 } // namespace TintoraBeta2

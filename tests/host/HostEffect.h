@@ -1,12 +1,57 @@
 #pragma once
 
+#include "tests/host/HostClip.h"
+#include "tests/host/HostParam.h"
 #include "tests/host/PropertyStore.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace testhost {
 
-// What stands behind an OfxImageEffectHandle: a descriptor during describe.
+// A change notification: a parameter, why it changed and at which time.
+struct ParamChange {
+    std::string name;
+    std::string reason;
+    double time = 0;
+};
+
+// What stands behind an OfxImageEffectHandle: a descriptor during describe
+// and describe-in-context, or an instance.
 struct HostEffect {
     PropertyStore props;
+    HostParamSet params{*this};
+    std::vector<std::unique_ptr<HostClip>> clips; // in definition order
+    bool isInstance = false;
+    bool filmLightExtensions = false;
+    double currentTime = 0;
+    // Values the plug-in set through the parameter suite, to be told back to
+    // it as plug-in edits once the action that set them has returned.
+    std::vector<ParamChange> pendingPluginEdits;
+    // Every parameter change told to the plug-in, in order.
+    std::vector<ParamChange> deliveredChanges;
+
+    HostClip *findClip(const std::string &name) const
+    {
+        for (const auto &clip : clips)
+            if (clip->name == name)
+                return clip.get();
+        return nullptr;
+    }
+
+    // The host's abort answer turns to "yes" once the plug-in has asked this
+    // many times; negative: never.
+    std::atomic<long> abortAfterQueries{-1};
+    std::atomic<long> abortQueries{0};
+
+    bool answerAbort()
+    {
+        const long asked = abortQueries++;
+        const long limit = abortAfterQueries;
+        return limit >= 0 && asked >= limit;
+    }
 
     OfxImageEffectHandle handle() { return reinterpret_cast<OfxImageEffectHandle>(this); }
     static HostEffect *from(OfxImageEffectHandle handle) { return reinterpret_cast<HostEffect *>(handle); }

@@ -4,7 +4,10 @@
 #include "tests/host/LoadedBundle.h"
 #include "tests/host/TestHost.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testhost {
 
@@ -13,6 +16,12 @@ namespace testhost {
 class HostedPlugin {
 public:
     HostedPlugin(TestHost &host, const LoadedBundle &bundle, int nth = 0);
+    // A plug-in linked into the test itself; bundlePath is what describe reports.
+    HostedPlugin(TestHost &host, OfxPlugin *plugin, std::string bundlePath);
+    // Destroys the instances still alive, as a host does when it closes.
+    ~HostedPlugin();
+    HostedPlugin(const HostedPlugin &) = delete;
+    HostedPlugin &operator=(const HostedPlugin &) = delete;
 
     const OfxPlugin &record() const { return *plugin_; }
 
@@ -21,15 +30,43 @@ public:
     // Describes into a fresh descriptor, which descriptor() then shows.
     OfxStatus describe();
     HostEffect &descriptor() { return *descriptor_; }
+    // Describes one context into its own descriptor.
+    OfxStatus describeInContext(const std::string &context);
+    HostEffect &contextDescriptor(const std::string &context) { return *contextDescriptors_.at(context); }
+
+    // Creates an instance of a described context, which instance() then
+    // shows; presets play a project saved with those values.
+    OfxStatus createInstance(const std::string &context, const ParamValues &presets = {});
+    HostEffect &instance() { return *instances_.back(); }
+    OfxStatus destroyInstance();
+
+    // The user sets a parameter at a time.
+    OfxStatus userEdit(HostEffect &instance, const std::string &name, PropertyStore::Value value, double time = 0);
+    OfxStatus pressButton(HostEffect &instance, const std::string &name, double time = 0);
+    // The time moved to time and the parameter's animated value with it.
+    OfxStatus timeChanged(HostEffect &instance, const std::string &name, double time);
+    OfxStatus syncPrivateData(HostEffect &instance);
+    // OK with the clip and time to pass through, ReplyDefault when the frame
+    // must be rendered.
+    OfxStatus isIdentity(HostEffect &instance, double time, std::string &clip, double &identityTime);
 
     OfxStatus action(const char *action, const void *handle = nullptr, PropertyStore *inArgs = nullptr,
                      PropertyStore *outArgs = nullptr);
+    // Tells the plug-in about one parameter change, wrapped in begin and end
+    // instance changed.
+    OfxStatus notifyChange(HostEffect &instance, const ParamChange &change);
 
 private:
+    // Tells the plug-in about the values it set itself, after the action that
+    // set them returned; what it sets in answer follows in later rounds.
+    OfxStatus deliverPluginEdits(HostEffect &instance, OfxStatus status);
+
     TestHost &host_;
-    const LoadedBundle &bundle_;
     OfxPlugin *plugin_;
+    std::string bundlePath_;
     std::unique_ptr<HostEffect> descriptor_;
+    std::map<std::string, std::unique_ptr<HostEffect>> contextDescriptors_;
+    std::vector<std::unique_ptr<HostEffect>> instances_;
 };
 
 } // namespace testhost

@@ -1,5 +1,6 @@
 #include "tests/host/PropertyStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testhost {
@@ -54,13 +55,19 @@ OfxStatus PropertyStore::set(const char *name, int index, Value value)
     const auto position = static_cast<std::size_t>(index);
     if (position < property.values.size()) {
         property.values[position] = std::move(value);
-        return kOfxStatOK;
-    }
-    if (property.variableDimension && position == property.values.size()) {
+    } else if (property.variableDimension && position == property.values.size()) {
         property.values.push_back(std::move(value));
-        return kOfxStatOK;
+    } else {
+        return kOfxStatErrBadIndex;
     }
-    return kOfxStatErrBadIndex;
+    noteSet(name);
+    return kOfxStatOK;
+}
+
+void PropertyStore::noteSet(const char *name)
+{
+    if (std::find(setOrder_.begin(), setOrder_.end(), name) == setOrder_.end())
+        setOrder_.emplace_back(name);
 }
 
 OfxStatus PropertyStore::get(const char *name, int index, PropType type, Value **out)
@@ -129,6 +136,11 @@ std::vector<std::string> PropertyStore::strings(const std::string &name) const
     for (const Value &value : at(name).values)
         result.push_back(std::get<std::string>(value));
     return result;
+}
+
+const std::vector<PropertyStore::Value> &PropertyStore::values(const std::string &name) const
+{
+    return at(name).values;
 }
 
 int PropertyStore::size(const std::string &name) const

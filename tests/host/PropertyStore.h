@@ -34,6 +34,10 @@ public:
     void *pointer(const std::string &name, int index = 0) const;
     std::vector<std::string> strings(const std::string &name) const;
     int size(const std::string &name) const;
+    // Names of the properties that were set, in the order of their first set.
+    const std::vector<std::string> &setOrder() const { return setOrder_; }
+    // Every value of a property, whatever its type.
+    const std::vector<Value> &values(const std::string &name) const;
 
     OfxPropertySetHandle handle() { return reinterpret_cast<OfxPropertySetHandle>(this); }
     static PropertyStore *from(OfxPropertySetHandle handle) { return reinterpret_cast<PropertyStore *>(handle); }
@@ -48,7 +52,10 @@ private:
     const Property &at(const std::string &name) const;
     OfxStatus lookup(const char *name, Property **found);
 
+    void noteSet(const char *name);
+
     std::map<std::string, Property> properties_;
+    std::vector<std::string> setOrder_;
 };
 
 } // namespace testhost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ofx/OfxParam.h"
 #include "ofx/OfxSuites.h"
 
 namespace testhost {
@@ -7,5 +8,6 @@ namespace testhost {
 // The suite tables this host hands out.
 const OfxPropertySuiteV1 &propertySuite();
 const OfxImageEffectSuiteV1 &imageEffectSuite();
+const OfxParameterSuiteV1 &parameterSuite();
 
 } // namespace testhost

@@ -1,8 +1,11 @@
 #include "tests/host/TestHost.h"
 
+#include "tests/host/MultiThreadSuite.h"
+#include "ofx/OfxParam.h"
 #include "tests/host/Suites.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace testhost {
 
@@ -27,6 +30,7 @@ TestHost::TestHost(HostConfig config) : config_(std::move(config))
     defineUnlessOmitted(properties_, config_, kOfxPropVersionLabel, PropType::String, {config_.versionLabel});
     defineUnlessOmitted(properties_, config_, kOfxPropAPIVersion, PropType::Int,
                         {config_.apiVersion[0], config_.apiVersion[1]});
+    setCpuCount(config_.cpuCount);
     record_.host = properties_.handle();
     record_.fetchSuite = &TestHost::fetchSuite;
 }
@@ -42,12 +46,17 @@ const void *TestHost::fetchSuite(OfxPropertySetHandle host, const char *name, in
         return &propertySuite();
     if (std::strcmp(name, kOfxImageEffectSuite) == 0)
         return &imageEffectSuite();
+    if (std::strcmp(name, kOfxMultiThreadSuite) == 0)
+        return &multiThreadSuite();
+    if (std::strcmp(name, kOfxParameterSuite) == 0)
+        return &parameterSuite();
     return nullptr;
 }
 
 std::unique_ptr<HostEffect> TestHost::makeDescriptor(const std::string &bundlePath) const
 {
     auto effect = std::make_unique<HostEffect>();
+    effect->filmLightExtensions = config_.filmLightExtensions;
     PropertyStore &p = effect->props;
     p.define(kOfxPropLabel, PropType::String, {std::string()});
     p.define(kOfxPropShortLabel, PropType::String, {std::string()});
@@ -72,6 +81,34 @@ std::unique_ptr<HostEffect> TestHost::makeDescriptor(const std::string &bundlePa
     }
     if (config_.reportsPluginFilePath)
         p.define(kOfxPluginPropFilePath, PropType::String, {bundlePath});
+    return effect;
+}
+
+std::unique_ptr<HostEffect> TestHost::makeInstance(const HostEffect &descriptor, const std::string &context,
+                                                   const ParamValues &presets) const
+{
+    auto effect = std::make_unique<HostEffect>();
+    effect->isInstance = true;
+    effect->filmLightExtensions = config_.filmLightExtensions;
+    PropertyStore &p = effect->props;
+    p.define(kOfxPropType, PropType::String, {std::string(kOfxTypeImageEffectInstance)});
+    p.define(kOfxImageEffectPropContext, PropType::String, {context});
+    p.define(kOfxPropInstanceData, PropType::Pointer, {static_cast<void *>(nullptr)});
+    p.define(kOfxImageEffectPropSupportsTiles, PropType::Int,
+             {descriptor.props.integer(kOfxImageEffectPropSupportsTiles)});
+    for (const auto &clip : descriptor.clips)
+        effect->clips.push_back(std::make_unique<HostClip>(*clip));
+    for (const auto &param : descriptor.params.params()) {
+        auto copy = std::make_unique<HostParam>(*effect, *param);
+        if (auto preset = presets.find(param->name()); preset != presets.end()) {
+            if (copy->setValue(preset->second) != kOfxStatOK)
+                throw std::invalid_argument("preset of the wrong kind for " + param->name());
+        }
+        effect->params.adopt(std::move(copy));
+    }
+    // A preset for a parameter the plug-in never defined is a mistake of the test.
+    for (const auto &[name, value] : presets)
+        effect->params.at(name);
     return effect;
 }
 

@@ -4,6 +4,7 @@
 #include "tests/host/PropertyStore.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,7 +26,14 @@ struct HostConfig {
     bool gpuRenderProperties = true;
     // Whether descriptors carry the bundle path.
     bool reportsPluginFilePath = true;
+    // What the multithread suite reports as the processor count.
+    unsigned cpuCount = 8;
+    // Whether parameters and clips know FilmLight's extension properties.
+    bool filmLightExtensions = false;
 };
+
+// Parameter values by name.
+using ParamValues = std::map<std::string, PropertyStore::Value>;
 
 class TestHost {
 public:
@@ -39,6 +47,10 @@ public:
 
     // A new effect descriptor as the host prepares it for describe.
     std::unique_ptr<HostEffect> makeDescriptor(const std::string &bundlePath) const;
+    // A new instance of a context's descriptor, its parameters at their
+    // defaults except the preset ones: the values a saved project restores.
+    std::unique_ptr<HostEffect> makeInstance(const HostEffect &descriptor, const std::string &context,
+                                             const ParamValues &presets = {}) const;
 
 private:
     static const void *fetchSuite(OfxPropertySetHandle host, const char *name, int version);

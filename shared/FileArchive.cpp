@@ -1,0 +1,298 @@
+#include "shared/FileArchive.h"
+
+#include "Util/Assert.h"
+#include "shared/ArchiveKey.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kRecordSize = sizeof(FileArchive::FILE_DESC);
+constexpr std::size_t kNameFieldSize = sizeof(FileArchive::FILE_DESC::name);
+constexpr std::size_t kSizeFieldSize = 4;
+// The writer keeps at most this many bytes of a name, so the name field
+// always ends in a zero byte.
+constexpr std::size_t kMaxWrittenName = kNameFieldSize - 1;
+// A reader accepts a name that runs into the first byte of the offset field,
+// as long as that byte is zero.
+constexpr std::size_t kMaxReadNameSearch = kNameFieldSize + 1;
+
+void report(const std::string &message)
+{
+    std::cout << message << std::endl;
+}
+
+std::uint32_t readLittleEndian32(const std::uint8_t *bytes)
+{
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+void writeLittleEndian32(std::uint8_t *bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Reads exactly size bytes at offset; a short file or a read error is a
+// failure.
+bool readFully(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> regularFileSize(int fd)
+{
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+// The descrambled index of the archive open on fd, or nothing when the file
+// is too short for its size field or its index, or a record's name or
+// payload does not lie inside it.
+std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
+                                                                       const std::vector<std::uint8_t> &key)
+{
+    const std::optional<std::uint64_t> fileSize = regularFileSize(fd);
+    if (!fileSize || *fileSize < kSizeFieldSize)
+        return std::nullopt;
+
+    std::uint8_t sizeField[kSizeFieldSize];
+    if (!readFully(fd, 0, sizeField, kSizeFieldSize))
+        return std::nullopt;
+    const std::uint32_t indexSize = readLittleEndian32(sizeField);
+    if (indexSize > *fileSize - kSizeFieldSize)
+        return std::nullopt;
+
+    std::vector<std::uint8_t> index(indexSize);
+    if (!readFully(fd, kSizeFieldSize, index.data(), index.size()))
+        return std::nullopt;
+    dobuf(index, key);
+
+    std::map<std::string, FileArchive::FILE_DESC> files;
+    for (std::size_t start = 0; start + kRecordSize <= index.size(); start += kRecordSize) {
+        const std::uint8_t *record = index.data() + start;
+        const auto *nameEnd = static_cast<const std::uint8_t *>(std::memchr(record, 0, kMaxReadNameSearch));
+        if (nameEnd == nullptr)
+            return std::nullopt;
+
+        FileArchive::FILE_DESC desc{};
+        std::memcpy(desc.name, record, kNameFieldSize);
+        desc.offset = readLittleEndian32(record + kNameFieldSize);
+        desc.size = readLittleEndian32(record + kNameFieldSize + 4);
+        if (std::uint64_t{desc.offset} + desc.size > *fileSize)
+            return std::nullopt;
+        files.insert_or_assign(std::string(reinterpret_cast<const char *>(record), nameEnd - record), desc);
+    }
+    return files;
+}
+
+} // namespace
+
+void dobuf(std::vector<std::uint8_t> &buf, const std::vector<std::uint8_t> &key)
+{
+    VEXA_ASSERT(!key.empty());
+    for (std::size_t i = 0; i < buf.size(); ++i)
+        buf[i] ^= key[i % key.size()];
+}
+
+FileArchive::FileArchive() : m_key(archiveKey()) {}
+
+FileArchive::~FileArchive()
+{
+    closeLocked();
+}
+
+FileArchive *FileArchive::getInstance()
+{
+    // Users reach this under different locks of their own, so the creation
+    // relies on the thread-safe initialisation of a local static.
+    static FileArchive *const instance = new FileArchive();
+    return instance;
+}
+
+bool FileArchive::openArchive(const std::string &path)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fd != -1) {
+        if (path == m_path)
+            return true;
+        closeLocked();
+    }
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1) {
+        const int error = errno;
+        report("Cannot open archive - " + path + ", error: " + std::to_string(error));
+        return false;
+    }
+    m_fd = fd;
+
+    // The new index replaces the old one as a whole: records of an earlier
+    // archive would point into the wrong file.
+    std::optional<std::map<std::string, FILE_DESC>> index = readIndex(fd, m_key);
+    if (!index) {
+        report("Archive is corrupted");
+        m_files.clear();
+        closeLocked();
+        return false;
+    }
+    m_files = std::move(*index);
+    m_path = path;
+    return true;
+}
+
+bool FileArchive::readFile(const std::string &fileName, std::vector<std::uint8_t> &out)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fd == -1) {
+        report("Archive is not opened yet");
+        return false;
+    }
+    const auto found = m_files.find(fileName);
+    if (found == m_files.end()) {
+        report("fileName not found " + fileName);
+        return false;
+    }
+
+    const FILE_DESC &desc = found->second;
+    std::vector<std::uint8_t> payload(std::size_t{desc.size} + 1, 0);
+    if (!readFully(m_fd, desc.offset, payload.data(), desc.size)) {
+        // The file shrank after its index was checked.
+        report("Archive is corrupted");
+        return false;
+    }
+    dobuf(payload, m_key);
+    payload.back() = 0;
+    out = std::move(payload);
+    return true;
+}
+
+bool FileArchive::isOpened() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fd != -1;
+}
+
+void FileArchive::closeArchive()
+{
+    std::lock_guard lock(m_mutex);
+    closeLocked();
+}
+
+void FileArchive::closeLocked()
+{
+    if (m_fd != -1) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_path.clear();
+}
+
+std::vector<std::string> FileArchive::files() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> names;
+    names.reserve(m_files.size());
+    for (const auto &entry : m_files)
+        names.push_back(entry.first);
+    return names;
+}
+
+bool FileArchive::addFile(const std::string &filePath, const std::string &name)
+{
+    std::lock_guard lock(m_mutex);
+    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1)
+        return false;
+
+    // Sizes are 32-bit in the archive; an empty file is not taken in.
+    const std::optional<std::uint64_t> size = regularFileSize(fd);
+    std::vector<std::uint8_t> payload;
+    bool read = size && *size > 0 && *size <= std::numeric_limits<std::uint32_t>::max();
+    if (read) {
+        payload.resize(*size);
+        read = readFully(fd, 0, payload.data(), payload.size());
+    }
+    ::close(fd);
+    if (!read)
+        return false;
+
+    dobuf(payload, m_key);
+    m_added.insert_or_assign(name, std::move(payload));
+    return true;
+}
+
+bool FileArchive::writeArchive(const std::string &path)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_added.empty())
+        return false;
+
+    // Every offset and size must fit the index's 32-bit fields.
+    const std::uint64_t indexSize = std::uint64_t{m_added.size()} * kRecordSize;
+    std::uint64_t end = kSizeFieldSize + indexSize;
+    for (const auto &entry : m_added)
+        end += entry.second.size();
+    if (end > std::numeric_limits<std::uint32_t>::max())
+        return false;
+
+    std::vector<std::uint8_t> index(indexSize, 0);
+    std::uint32_t offset = static_cast<std::uint32_t>(kSizeFieldSize + indexSize);
+    std::uint8_t *record = index.data();
+    for (const auto &[name, payload] : m_added) {
+        std::memcpy(record, name.data(), std::min(name.size(), kMaxWrittenName));
+        writeLittleEndian32(record + kNameFieldSize, offset);
+        writeLittleEndian32(record + kNameFieldSize + 4, static_cast<std::uint32_t>(payload.size()));
+        offset += static_cast<std::uint32_t>(payload.size());
+        record += kRecordSize;
+    }
+    dobuf(index, m_key);
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd == -1)
+        return false;
+    std::uint8_t sizeField[kSizeFieldSize];
+    writeLittleEndian32(sizeField, static_cast<std::uint32_t>(indexSize));
+    bool written = writeFully(fd, sizeField, kSizeFieldSize) && writeFully(fd, index.data(), index.size());
+    for (auto entry = m_added.begin(); written && entry != m_added.end(); ++entry)
+        written = writeFully(fd, entry->second.data(), entry->second.size());
+    // A failed close can lose written data, so it fails the write too.
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileArchive;
+
+enum ELUTType : std::int32_t {
+    LUT3D = 0,
+    LUT1D = 1,
+};
+
+// One colour LUT as RGB float triples in file order (for a 3D LUT red varies
+// fastest, then green, then blue), with its edge size and kind. Reads .cube
+// text from memory, from a bundle archive entry or from a file, and writes
+// 3D .cube files.
+class LUTLoader {
+public:
+    // Largest edge sizes accepted from .cube text: larger ones are refused
+    // instead of allocating without bound.
+    static constexpr std::uint32_t kMax3DSize = 256;
+    static constexpr std::uint32_t kMax1DSize = 65536;
+
+    LUTLoader();
+    ~LUTLoader();
+
+    // Parses .cube text; the text ends at the first zero byte or at the end
+    // of the vector.
+    bool load(const std::vector<std::uint8_t> &text);
+    // Loads the named archive entry; a second load of the entry already held
+    // reads nothing.
+    bool load(FileArchive *archive, const std::string &name);
+    // Loads a .cube file from disk.
+    bool load(const std::string &path);
+
+    // Writes values (red fastest, at least 3·dims³ floats) as a 3D .cube file,
+    // appending ".cube" to a path that does not end in it. False when the
+    // file cannot be opened or written.
+    static bool save(const std::string &path, const std::vector<float> &values, std::uint32_t dims, ELUTType type);
+
+    const float *getPtr() const;
+    std::uint32_t getDimensions() const;
+    ELUTType getLUTType() const;
+    std::string getUID() const;
+
+private:
+    bool holdsSource(const std::string &source) const;
+    bool loadFrom(const std::vector<std::uint8_t> &text, const std::string &source);
+
+    std::vector<float> m_data;
+    std::uint32_t m_dims = 0;
+    ELUTType m_type = LUT3D;
+    std::string m_source;
+    std::string m_uid;
+};
+
+// Takes the next line of .cube text ending at delimiter off the front of
+// text: skips empty lines and lines with "#" in the first column, drops one
+// trailing CR or LF and upper-cases the line (ASCII only, whatever the
+// locale). False when the text holds no further line.
+bool readLine(std::string_view &text, std::string &line, char delimiter);

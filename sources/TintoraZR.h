@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ofx/ImageEffect.h"
+#include "shared/PluginInstanceData.h"
+#include "sources/PluginParams.h"
+
+#include <map>
+#include <string>
+
+namespace TintoraBeta2 {
+
+// One instance of the effect: its clips and parameters, the saved LUT
+// selections, the enable rules of the palette and test-image controls and
+// the dispatch of parameter changes.
+class TintoraZR : public OFX::ImageEffect, public PluginInstanceData {
+public:
+    explicit TintoraZR(OfxImageEffectHandle handle);
+
+    // Stores the LUT selections in choiceMatchParam, the empty text when
+    // nothing is selected, so a project never restores a removed LUT.
+    void syncPrivateData() override;
+    bool isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&identityClip, double &identityTime) override;
+    void changedParam(const OFX::InstanceChangedArgs &args, const std::string &paramName) override;
+
+    int getDropdownIndex(const std::string &table, int &defaultIndex) override;
+    void setDropdownIndex(const std::string &table, int index) override;
+    std::string getPluginName() override;
+
+    // Restores the LUT selections saved in choiceMatchParam.
+    void syncFromPrivateData();
+    // Shows and enables the controls that the chosen negative palette
+    // (a), print stock (b) and contrast (c) use, hides or disables the rest.
+    void validatePalette(int a, int b, int c);
+    // Lets one test image be on at a time; the zones guide only with the zones.
+    void setParamEnables(double time);
+    // Every parameter at the time, the chosen LUTs resolved in the catalogue.
+    void fetchParamsAtTime(double time, PluginParams &params);
+
+private:
+    // The choice that shows the rows of a catalogue table; null when none does.
+    OFX::ChoiceParam *choiceBoundTo(const std::string &table);
+    void validatePaletteAt(double time);
+
+    OFX::Clip *outputClip;
+    OFX::Clip *sourceClip;
+    std::map<std::string, OFX::ChoiceParam *> paletteChoices; // by palette label
+
+    OFX::StringParam *choiceMatchParam;
+    OFX::ChoiceParam *idtProfile;
+    OFX::ChoiceParam *contrastOptions;
+    OFX::DoubleParam *contrastIntensity;
+    OFX::ChoiceParam *colorPaletteAOptions;
+    OFX::DoubleParam *colorPaletteAIntensity;
+    OFX::ChoiceParam *colorPaletteBOptions;
+    OFX::DoubleParam *colorPaletteBIntensity;
+    OFX::ChoiceParam *outputProfileOptions;
+    OFX::ChoiceParam *postProcessOptions;
+    OFX::BooleanParam *postProcessAdjust;
+    OFX::DoubleParam *postProcessValue;
+    OFX::BooleanParam *gamutRAdjust;
+    OFX::DoubleParam *gamutRAdjustValue;
+    OFX::BooleanParam *gamutGAdjust;
+    OFX::DoubleParam *gamutGAdjustValue;
+    OFX::BooleanParam *gamutBAdjust;
+    OFX::DoubleParam *gamutBAdjustValue;
+    OFX::DoubleParam *crunchAmount;
+    OFX::BooleanParam *crunchBypass;
+    OFX::DoubleParam *lift;
+    OFX::DoubleParam *liftR;
+    OFX::DoubleParam *liftG;
+    OFX::DoubleParam *liftB;
+    OFX::BooleanParam *liftToggle;
+    OFX::DoubleParam *gamma;
+    OFX::DoubleParam *gammaR;
+    OFX::DoubleParam *gammaG;
+    OFX::DoubleParam *gammaB;
+    OFX::BooleanParam *gammaToggle;
+    OFX::DoubleParam *gain;
+    OFX::DoubleParam *gainR;
+    OFX::DoubleParam *gainG;
+    OFX::DoubleParam *gainB;
+    OFX::BooleanParam *gainToggle;
+    OFX::DoubleParam *saturation;
+    OFX::BooleanParam *saturationToggle;
+    OFX::BooleanParam *testRampToggle;
+    OFX::BooleanParam *testToneToggle;
+    OFX::BooleanParam *testSatToggle;
+    OFX::BooleanParam *testVDLUTToggle;
+    OFX::BooleanParam *testVDOverlayToggle;
+    OFX::BooleanParam *negativeToggle;
+    OFX::BooleanParam *printContrastToggle;
+    OFX::BooleanParam *printToggle;
+    OFX::DoubleParam *PrinterLight;
+    OFX::DoubleParam *PrinterLightR;
+    OFX::DoubleParam *PrinterLightG;
+    OFX::DoubleParam *PrinterLightB;
+    OFX::BooleanParam *PrinterLightToggle;
+    OFX::DoubleParam *PushPullLight;
+    OFX::BooleanParam *PushPullLightToggle;
+    OFX::DoubleParam *C;
+    OFX::DoubleParam *M;
+    OFX::DoubleParam *Y;
+    OFX::DoubleParam *CMYAmount;
+    OFX::BooleanParam *CMYToggle;
+    OFX::DoubleParam *temperature;
+    OFX::BooleanParam *temperatureToggle;
+    OFX::DoubleParam *globalBlend;
+    OFX::BooleanParam *globalBlendEnabled;
+
+    bool isNuke;
+    bool isBaselight;
+
+    OFX::PushButtonParam *export33LUTButton;
+    OFX::PushButtonParam *export65LUTButton;
+    OFX::PushButtonParam *exportX01;
+};
+
+} // namespace TintoraBeta2

@@ -1,0 +1,45 @@
+#include "Util/Filesystem.h"
+
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vexa {
+namespace {
+
+// Whatever already stands at the path is taken as it is, even a file.
+fs::path ensureFolder(const fs::path &folder, const char *failureText)
+{
+    if (fs::exists(folder))
+        return folder;
+    if (!create_folders(folder))
+        throw std::runtime_error(failureText);
+    return folder;
+}
+
+constexpr const char *kVexaPathFailure = "Failed to create vexa path!";
+constexpr const char *kLogPathFailure = "Failed to create log path!";
+
+} // namespace
+
+fs::path vexa_app_shared_path()
+{
+    return ensureFolder(os_app_shared_path() / kVexaBasePath, kVexaPathFailure);
+}
+
+fs::path vexa_app_log_path()
+{
+    return ensureFolder(vexa_app_shared_path() / kVexaLogPath, kLogPathFailure);
+}
+
+fs::path vexa_app_util_path()
+{
+    return ensureFolder(vexa_app_shared_path() / kVexaUtilPath, kLogPathFailure);
+}
+
+fs::path vexa_app_per_user_path()
+{
+    return ensureFolder(os_app_support_path() / kVexaBasePath, kVexaPathFailure);
+}
+
+} // namespace vexa
