@@ -1,5 +1,7 @@
 #include "sources/DefaultExtension.h"
 
+namespace TintoraBeta2 {
+
 std::string withDefaultExtension(const std::string& path, const std::string& extension)
 {
     const std::string::size_type dot = path.rfind('.');
@@ -7,3 +9,5 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
         return path + "." + extension;
     return path;
 }
+
+} // namespace TintoraBeta2

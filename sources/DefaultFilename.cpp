@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace TintoraBeta2 {
+
 std::string getDefaultFilename(const PluginParams& params, int size)
 {
     std::string name;
@@ -20,3 +22,5 @@ std::string getDefaultFilename(const PluginParams& params, int size)
     std::replace(name.begin(), name.end(), '/', '_');
     return name;
 }
+
+} // namespace TintoraBeta2

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace TintoraBeta2 {
+
 namespace {
 
 // Destroys the dialog and lets GTK carry the destruction out at once: a host
@@ -73,3 +75,5 @@ std::string getFilename(bool save, const PluginParams& params, int size, const s
     const GlibText chosen(gtk_file_chooser_get_filename(chooser));
     return chosen ? std::string(chosen.get()) : std::string();
 }
+
+} // namespace TintoraBeta2

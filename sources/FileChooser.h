@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace TintoraBeta2 {
+
 // Runs one modal GTK file chooser on the calling thread and answers the
 // absolute path the user accepted, or "" when the user cancelled or closed
 // the dialog, or when no display could be opened (logged).
@@ -15,3 +17,5 @@
 // `prompt` above their buttons.
 std::string getFilename(bool save, const PluginParams& params, int size, const std::string& folder,
                         const std::string& name, const std::string& extension, const std::string& prompt);
+
+} // namespace TintoraBeta2

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+namespace TintoraBeta2 {
+
 bool startGtk()
 {
     static std::once_flag localeKept;
@@ -20,3 +22,5 @@ bool startGtk()
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Cannot open a dialog: GTK found no display");
     return false;
 }
+
+} // namespace TintoraBeta2

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace TintoraBeta2 {
+
 namespace {
 
 constexpr const char* kPrompt = "Specify a .cube file to save current settings as a 3D LUT to";
@@ -31,3 +33,5 @@ LutExportResult exportLUT(const PluginParams& params, int size, const std::strin
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Cannot write the LUT to {}", path);
     return LutExportResult::WriteFailed;
 }
+
+} // namespace TintoraBeta2

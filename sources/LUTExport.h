@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace TintoraBeta2 {
+
 // The folder in which the export's save dialog opens.
 inline constexpr const char* kLutExportFolder = "/opt/resolve/LUT/Tintora";
 
@@ -24,3 +26,5 @@ enum class LutExportResult
 // replaced. Runs GTK on the calling thread. Failures to prepare the look
 // propagate before any dialog opens.
 LutExportResult exportLUT(const PluginParams& params, int size, const std::string& folder = kLutExportFolder);
+
+} // namespace TintoraBeta2

@@ -17,6 +17,8 @@
 
 extern char** environ;
 
+using namespace TintoraBeta2;
+
 namespace {
 
 constexpr Rational kOne = {1, 1};

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+using namespace TintoraBeta2;
+
 namespace {
 
 const std::string kPrompt = "Specify a .cube file to save current settings as a 3D LUT to";
@@ -46,6 +48,18 @@ TEST_F(FileChooserTest, SaveDialogProposesAGivenName)
         acceptName(dialog, "given");
     });
     EXPECT_EQ(saveDialog(params, "given"), (folder / "given").string());
+}
+
+// The export folder does not exist on most machines: the dialog then opens
+// in the nearest folder above it that does.
+TEST_F(FileChooserTest, MissingStartFolderOpensItsNearestExistingParent)
+{
+    DialogDriver driver([&](GtkFileChooserDialog* dialog) {
+        EXPECT_EQ(currentFolder(dialog), folder.path().string());
+        acceptName(dialog, "look");
+    });
+    EXPECT_EQ(getFilename(true, PluginParams{}, 33, (folder / "LUT/Tintora").string(), "", "cube", kPrompt),
+              (folder / "look").string());
 }
 
 // An existing file is replaced without a question: the save goes through.

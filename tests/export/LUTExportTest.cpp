@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 
+using namespace TintoraBeta2;
+
 namespace {
 
 // Every stage bypassed but gain, which scales each channel differently: a

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace TintoraBeta2;
+
 namespace {
 
 struct NameCase
