@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/GradingDefaults.h"
 #include "sources/PluginParams.h"
 
 // Parameter snapshots with known meaning for the preparation and the bake.
@@ -38,24 +39,33 @@ inline PluginParams disabledSnapshot()
 // bypassed and nothing chosen: the look of a freshly applied effect.
 inline PluginParams neutralSnapshot()
 {
+    using namespace TintoraBeta2;
+    const auto value = [](double parameterDefault) { return static_cast<float>(parameterDefault); };
     PluginParams params;
-    params.gamutRAmount = params.gamutGAmount = params.gamutBAmount = 1.0f;
+    params.gamutRAmount = value(g_gamutRDef / 100);
+    params.gamutGAmount = value(g_gamutGDef / 100);
+    params.gamutBAmount = value(g_gamutBDef / 100);
     params.gamutREnabled = params.gamutGEnabled = params.gamutBEnabled = true;
     params.printerLightsEnabled = true;
+    params.liftMaster = params.liftR = params.liftG = params.liftB = value(g_liftDef);
     params.liftEnabled = true;
-    params.gammaMaster = params.gammaR = params.gammaG = params.gammaB = 1.0f;
+    params.gammaMaster = params.gammaR = params.gammaG = params.gammaB = value(g_gammaDef);
     params.gammaEnabled = true;
-    params.gainMaster = params.gainR = params.gainG = params.gainB = 1.0f;
+    params.gainMaster = params.gainR = params.gainG = params.gainB = value(g_gainDef);
     params.gainEnabled = true;
-    params.cmyAmount = params.cmyC = params.cmyM = params.cmyY = 1.0f;
+    params.cmyAmount = value(g_cmyDef);
+    params.cmyC = params.cmyM = params.cmyY = value(g_gainDef);
     params.cmyEnabled = true;
-    params.pushPull = 1.0f;
+    params.pushPull = value(g_gainDef);
     params.pushPullEnabled = true;
+    params.temperature = value(g_tempDef);
     params.temperatureEnabled = true;
+    params.saturation = value(g_satDef);
     params.saturationEnabled = true;
     params.negativeIntensity = params.contrastIntensity = params.printIntensity = 0.5f;
     params.negativeEnabled = params.contrastEnabled = params.printEnabled = true;
     params.crunchEnabled = true;
+    params.postProcessIntensity = value(g_postProcessDef);
     params.postProcessEnabled = true;
     params.globalBlend = 1.0f;
     params.globalBlendEnabled = true;
