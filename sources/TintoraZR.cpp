@@ -1,5 +1,8 @@
 #include "sources/TintoraZR.h"
 
+#include "ofx/Exceptions.h"
+#include "sources/LUTExport.h"
+
 #include "ofx/OfxParam.h"
 #include "shared/CatalogueLookups.h"
 #include "shared/LUTCatalogue.h"
@@ -161,6 +164,14 @@ void TintoraZR::setParamEnables(double time)
         testVDOverlayToggle->setValue(false);
 }
 
+void TintoraZR::renderLUT(double time, int size)
+{
+    PluginParams params;
+    fetchParamsAtTime(time, params);
+    if (exportLUT(params, size, kLutExportFolder) == LutExportResult::WriteFailed)
+        OFX::throwSuiteStatusException(kOfxStatFailed);
+}
+
 void TintoraZR::changedParam(const OFX::InstanceChangedArgs &args, const std::string &paramName)
 {
     if (args.reason == OFX::eChangePluginEdit)
@@ -171,7 +182,11 @@ void TintoraZR::changedParam(const OFX::InstanceChangedArgs &args, const std::st
         validatePaletteAt(args.time);
     else if (paramName == "helpButton")
         openHelpPage();
-    // The export and import buttons have no action yet.
+    else if (paramName == "export33LUTButton")
+        renderLUT(args.time, 33);
+    else if (paramName == "export65LUTButton")
+        renderLUT(args.time, 65);
+    // The look-document buttons have no action yet.
     if (args.reason == OFX::eChangeUserEdit)
         setParamEnables(args.time);
 }

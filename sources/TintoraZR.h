@@ -40,6 +40,9 @@ public:
     void setParamEnables(double time);
     // Every parameter at the time, the chosen LUTs resolved in the catalogue.
     void fetchParamsAtTime(double time, PluginParams &params);
+    // Bakes the look at the time into a size³ .cube file the user names; a
+    // file that could not be written fails the action so the host can say so.
+    void renderLUT(double time, int size);
 
 private:
     // The choice that shows the rows of a catalogue table; null when none does.

@@ -1,0 +1,60 @@
+#include "DialogDriver.h"
+
+#include "TempDir.h"
+#include "shared/LUTLoader.h"
+#include "tests/sources/InstanceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The export buttons of a live instance, pressed as a user presses them.
+class ExportButtonTest : public InstanceTest {
+protected:
+    void SetUp() override
+    {
+        InstanceTest::SetUp();
+        create();
+    }
+
+    // Presses the button and types path into the save dialog that opens.
+    OfxStatus pressAndSaveAs(const std::string &button, const std::string &path)
+    {
+        DialogDriver driver([&](GtkFileChooserDialog *dialog) { acceptName(dialog, path); });
+        const OfxStatus status = plugin->pressButton(*instance, button);
+        EXPECT_TRUE(driver.answered()) << button;
+        return status;
+    }
+
+    TempDir folder;
+};
+
+TEST_F(ExportButtonTest, EachButtonWritesItsLatticeSize)
+{
+    ASSERT_EQ(edit("gainB", 0.5), kOfxStatOK);
+    const struct {
+        const char *button;
+        unsigned size;
+    } rows[] = {{"export33LUTButton", 33}, {"export65LUTButton", 65}};
+    for (const auto &row : rows) {
+        const fs::path chosen = folder / row.button;
+        ASSERT_EQ(pressAndSaveAs(row.button, chosen.string()), kOfxStatOK);
+        LUTLoader written;
+        ASSERT_TRUE(written.load(chosen.string() + ".cube")) << row.button;
+        EXPECT_EQ(written.getDimensions(), row.size) << row.button;
+    }
+}
+
+TEST_F(ExportButtonTest, CancellingWritesNothingAndIsNoFailure)
+{
+    DialogDriver driver([](GtkFileChooserDialog *dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
+    EXPECT_EQ(plugin->pressButton(*instance, "export33LUTButton"), kOfxStatOK);
+    EXPECT_TRUE(driver.answered());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+} // namespace
