@@ -20,7 +20,14 @@ std::unique_ptr<Image> Clip::fetchImage(OfxTime time)
     OfxPropertySetHandle image = nullptr;
     if (Private::gEffectSuite->clipGetImage(handle_, time, nullptr, &image) != kOfxStatOK || !image)
         return nullptr;
-    return std::make_unique<Image>(image);
+    // Until the image object owns it, a failure must hand the image back:
+    // the host keeps it locked until it is released.
+    try {
+        return std::make_unique<Image>(image);
+    } catch (...) {
+        Private::gEffectSuite->clipReleaseImage(image);
+        throw;
+    }
 }
 
 } // namespace OFX

@@ -87,7 +87,7 @@ void ImageEffectDescriptor::setTemporalClipAccess(bool enabled)
 
 void ImageEffectDescriptor::setRenderTwiceAlways(bool enabled)
 {
-    props_.propSetInt(kOfxImageEffectPropRenderTwiceAlways, enabled);
+    props_.propSetInt(kOfxImageEffectPluginPropFieldRenderTwiceAlways, enabled);
 }
 
 void ImageEffectDescriptor::setSupportsMultipleClipPARs(bool enabled)

@@ -134,8 +134,10 @@ bool TintoraZR::isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&ide
         if (static_cast<double>(value) != neutral)
             return false;
 
-    const bool gamutLimited = (p.gamutREnabled && p.gamutRAmount != 0) || (p.gamutGEnabled && p.gamutGAmount != 0) ||
-                              (p.gamutBEnabled && p.gamutBAmount != 0);
+    // A gamut limit's amount is the share of the colour it keeps: only the
+    // full amount leaves pixels as they are.
+    const bool gamutLimited = (p.gamutREnabled && p.gamutRAmount != 1) || (p.gamutGEnabled && p.gamutGAmount != 1) ||
+                              (p.gamutBEnabled && p.gamutBAmount != 1);
     const bool postProcessed = p.postProcessEnabled && !p.postProcessPath.empty() &&
                                static_cast<double>(p.postProcessIntensity) != g_postProcessDef;
     const bool testImage = p.testRamp || p.testSat || p.testTone || p.testVDLUT || p.testVDOverlay;

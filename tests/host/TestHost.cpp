@@ -71,7 +71,7 @@ std::unique_ptr<HostEffect> TestHost::makeDescriptor(const std::string &bundlePa
     p.define(kOfxImageEffectPropSupportsMultiResolution, PropType::Int, {1});
     p.define(kOfxImageEffectPropSupportsTiles, PropType::Int, {1});
     p.define(kOfxImageEffectPropTemporalClipAccess, PropType::Int, {0});
-    p.define(kOfxImageEffectPropRenderTwiceAlways, PropType::Int, {1});
+    p.define(kOfxImageEffectPluginPropFieldRenderTwiceAlways, PropType::Int, {1});
     p.define(kOfxImageEffectPropSupportsMultipleClipPARs, PropType::Int, {0});
     p.define(kOfxImageEffectPropMultipleClipDepths, PropType::Int, {0});
     if (config_.gpuRenderProperties) {

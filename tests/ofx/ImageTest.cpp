@@ -1,5 +1,8 @@
+#include "ofx/Clip.h"
+#include "ofx/Exceptions.h"
 #include "ofx/Image.h"
 #include "HostedLayerTest.h"
+#include "tests/host/HostClip.h"
 #include "tests/host/HostImage.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +46,23 @@ TEST_F(ImageTest, DepthAndComponentsAreReadFromTheHost)
     EXPECT_EQ(image.getPixelComponents(), OFX::ePixelComponentAlpha);
     const auto *first = static_cast<unsigned char *>(image.getPixelAddress(0, 0));
     EXPECT_EQ(static_cast<unsigned char *>(image.getPixelAddress(1, 1)) - first, image.getRowBytes() + 2);
+}
+
+// An image the layer cannot read fails the fetch, and the host gets it back:
+// a host keeps an image it handed out locked until it is released.
+TEST_F(ImageTest, AnImageThatCannotBeReadIsReleased)
+{
+    for (const char *missing : {kOfxImagePropRowBytes, kOfxImagePropBounds, kOfxImageEffectPropComponents}) {
+        SCOPED_TRACE(missing);
+        testhost::HostImage hostImage({{0, 0, 2, 2}, 0, false});
+        hostImage.props().remove(missing);
+        testhost::HostClip hostClip;
+        hostClip.image = &hostImage;
+        OFX::Clip clip("Source", hostClip.handle(), hostClip.props.handle());
+        EXPECT_THROW(clip.fetchImage(0), OFX::Exception::PropertyUnknownToHost);
+        EXPECT_EQ(hostImage.fetched, 1);
+        EXPECT_EQ(hostImage.released, 1);
+    }
 }
 
 } // namespace

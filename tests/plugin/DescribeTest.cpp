@@ -75,7 +75,7 @@ TEST_F(BundleTest, DescribeSetsEverySetting)
         {"OfxImageEffectPropSupportsMultiResolution", 0},
         {"OfxImageEffectPropSupportsTiles", 0},
         {"OfxImageEffectPropTemporalClipAccess", 1},
-        {"OfxImageEffectPropRenderTwiceAlways", 0},
+        {"OfxImageEffectPluginPropFieldRenderTwiceAlways", 0},
         {"OfxImageEffectPropSupportsMultipleClipPARs", 0},
         {"OfxImageEffectPropMultipleClipDepths", 1},
     };
