@@ -74,6 +74,14 @@ bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
     return true;
 }
 
+// Opens path for reading without waiting: opening a FIFO or a device for
+// reading can block until another process writes, and only regular files are
+// taken anyway (regularFileSize refuses the rest).
+int openForReading(const std::string &path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
 std::optional<std::uint64_t> regularFileSize(int fd)
 {
     struct stat info{};
@@ -155,7 +163,7 @@ bool FileArchive::openArchive(const std::string &path)
         closeLocked();
     }
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd == -1) {
         const int error = errno;
         report("Cannot open archive - " + path + ", error: " + std::to_string(error));
@@ -237,7 +245,7 @@ std::vector<std::string> FileArchive::files() const
 bool FileArchive::addFile(const std::string &filePath, const std::string &name)
 {
     std::lock_guard lock(m_mutex);
-    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(filePath);
     if (fd == -1)
         return false;
 
