@@ -128,11 +128,23 @@ LUTLoader::~LUTLoader() = default;
 
 bool LUTLoader::load(const std::vector<std::uint8_t> &bytes)
 {
+    // Whatever happens below, the loader no longer holds its earlier source.
+    m_source.clear();
+    if (parse(bytes))
+        return true;
+    // A partly read LUT must not claim more entries than it holds: a reader
+    // of 3·N values through getPtr would run past the end of the data.
     m_data.clear();
     m_dims = 0;
     m_type = LUT3D;
-    // Whatever happens below, the loader no longer holds its earlier source.
-    m_source.clear();
+    return false;
+}
+
+bool LUTLoader::parse(const std::vector<std::uint8_t> &bytes)
+{
+    m_data.clear();
+    m_dims = 0;
+    m_type = LUT3D;
 
     const std::string_view whole(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     std::string_view text = whole.substr(0, whole.find('\0'));
