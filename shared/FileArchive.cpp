@@ -1,6 +1,7 @@
 #include "shared/FileArchive.h"
 
 #include "Util/Assert.h"
+#include "Util/LittleEndian.h"
 #include "shared/ArchiveKey.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,18 +31,6 @@ constexpr std::size_t kMaxReadNameSearch = kNameFieldSize + 1;
 void report(const std::string &message)
 {
     std::cout << message << std::endl;
-}
-
-std::uint32_t readLittleEndian32(const std::uint8_t *bytes)
-{
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
-void writeLittleEndian32(std::uint8_t *bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Reads exactly size bytes at offset; a short file or a read error is a
@@ -103,7 +93,7 @@ std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
     std::uint8_t sizeField[kSizeFieldSize];
     if (!readFully(fd, 0, sizeField, kSizeFieldSize))
         return std::nullopt;
-    const std::uint32_t indexSize = readLittleEndian32(sizeField);
+    const std::uint32_t indexSize = vexa::readU32LE(sizeField);
     if (indexSize > *fileSize - kSizeFieldSize)
         return std::nullopt;
 
@@ -114,15 +104,16 @@ std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
 
     std::map<std::string, FileArchive::FILE_DESC> files;
     for (std::size_t start = 0; start + kRecordSize <= index.size(); start += kRecordSize) {
-        const std::uint8_t *record = index.data() + start;
+        const std::span<const std::uint8_t, kRecordSize> recordBytes(index.data() + start, kRecordSize);
+        const std::uint8_t *record = recordBytes.data();
         const auto *nameEnd = static_cast<const std::uint8_t *>(std::memchr(record, 0, kMaxReadNameSearch));
         if (nameEnd == nullptr)
             return std::nullopt;
 
         FileArchive::FILE_DESC desc{};
         std::memcpy(desc.name, record, kNameFieldSize);
-        desc.offset = readLittleEndian32(record + kNameFieldSize);
-        desc.size = readLittleEndian32(record + kNameFieldSize + 4);
+        desc.offset = vexa::readU32LE(recordBytes.subspan<kNameFieldSize, 4>());
+        desc.size = vexa::readU32LE(recordBytes.subspan<kNameFieldSize + 4, 4>());
         if (std::uint64_t{desc.offset} + desc.size > *fileSize)
             return std::nullopt;
         files.insert_or_assign(std::string(reinterpret_cast<const char *>(record), nameEnd - record), desc);
@@ -285,8 +276,8 @@ bool FileArchive::writeArchive(const std::string &path)
     std::uint8_t *record = index.data();
     for (const auto &[name, payload] : m_added) {
         std::memcpy(record, name.data(), std::min(name.size(), kMaxWrittenName));
-        writeLittleEndian32(record + kNameFieldSize, offset);
-        writeLittleEndian32(record + kNameFieldSize + 4, static_cast<std::uint32_t>(payload.size()));
+        vexa::writeU32LE(record + kNameFieldSize, offset);
+        vexa::writeU32LE(record + kNameFieldSize + 4, static_cast<std::uint32_t>(payload.size()));
         offset += static_cast<std::uint32_t>(payload.size());
         record += kRecordSize;
     }
@@ -296,7 +287,7 @@ bool FileArchive::writeArchive(const std::string &path)
     if (fd == -1)
         return false;
     std::uint8_t sizeField[kSizeFieldSize];
-    writeLittleEndian32(sizeField, static_cast<std::uint32_t>(indexSize));
+    vexa::writeU32LE(sizeField, static_cast<std::uint32_t>(indexSize));
     bool written = writeFully(fd, sizeField, kSizeFieldSize) && writeFully(fd, index.data(), index.size());
     for (auto entry = m_added.begin(); written && entry != m_added.end(); ++entry)
         written = writeFully(fd, entry->second.data(), entry->second.size());
