@@ -10,7 +10,9 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +50,13 @@ bool readFully(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t siz
         offset += static_cast<std::uint64_t>(got);
     }
     return true;
+}
+
+// The name a reader finds for an entry: the name field keeps at most
+// kMaxWrittenName bytes and is read up to its first zero byte.
+std::string_view storedName(std::string_view name)
+{
+    return name.substr(0, std::min(name.find('\0'), kMaxWrittenName));
 }
 
 bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
@@ -270,6 +279,13 @@ bool FileArchive::writeArchive(const std::string &path)
         end += entry.second.size();
     if (end > std::numeric_limits<std::uint32_t>::max())
         return false;
+    // Two entries that a reader would see under one name: the later record
+    // would hide the earlier payload, so such an archive is not written.
+    std::set<std::string_view> storedNames;
+    for (const auto &entry : m_added) {
+        if (!storedNames.insert(storedName(entry.first)).second)
+            return false;
+    }
 
     std::vector<std::uint8_t> index(indexSize, 0);
     std::uint32_t offset = static_cast<std::uint32_t>(kSizeFieldSize + indexSize);

@@ -129,6 +129,26 @@ TEST_F(FileArchiveTest, LongNamesKeepTheirFirst255Bytes)
     EXPECT_EQ(out, withTrailingZero(bytesOf("cut")));
 }
 
+TEST_F(FileArchiveTest, NamesAReaderWouldConfuseAreNotWritten)
+{
+    const std::string prefix(255, 'x');
+    struct Case {
+        const char *what;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"same first 255 bytes", {{prefix + "1", bytesOf("one")}, {prefix + "2", bytesOf("two")}}},
+        {"cut name equals another", {{prefix, bytesOf("one")}, {prefix + "tail", bytesOf("two")}}},
+        {"zero byte ends the name", {{"a", bytesOf("one")}, {std::string("a\0b", 3), bytesOf("two")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file("confused.bin");
+        EXPECT_FALSE(packWithWriter(c.entries, path));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
 TEST_F(FileArchiveTest, ReaderAcceptsA256ByteNameEndedByTheOffsetField)
 {
     // An offset whose first byte is zero ends a name that fills its field.
