@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -220,8 +221,13 @@ bool LUTLoader::load(const std::string &path)
 {
     if (holdsSource(path))
         return true;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only regular files: opening a FIFO waits for a writer, and a device such
+    // as /dev/zero would be read into memory without end.
+    std::error_code statusError;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, statusError))
+        file.open(path, std::ios::binary);
+    if (!file.is_open()) {
         std::cout << "Cannot open file " << path << std::endl;
         return false;
     }

@@ -7,16 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <future>
 #include <limits>
 #include <set>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::internal::CaptureStdout;
@@ -377,15 +374,6 @@ TEST_F(FileArchiveTest, DirectoryIsNotAnArchive)
     EXPECT_EQ(GetCapturedStdout(), "Archive is corrupted\n");
 }
 
-// Opens a FIFO for writing once the test is done with it, so a reader that is
-// still blocked in its open is let go and the test can end.
-void releaseFifoReader(const std::string &fifo)
-{
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd != -1)
-        ::close(fd);
-}
-
 TEST_F(FileArchiveTest, FifoIsRefusedWithoutWaitingForAWriter)
 {
     const std::string fifo = folder.file("data.bin");
@@ -395,13 +383,8 @@ TEST_F(FileArchiveTest, FifoIsRefusedWithoutWaitingForAWriter)
     CaptureStdout();
     auto opened = std::async(std::launch::async, [&] { return reader.openArchive(fifo); });
     auto added = std::async(std::launch::async, [&] { return writer.addFile(fifo, "fifo"); });
-    const bool openReturned = opened.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    const bool addReturned = added.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
-    while (opened.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready ||
-           added.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        releaseFifoReader(fifo);
-    EXPECT_TRUE(openReturned) << "openArchive waited for a writer";
-    EXPECT_TRUE(addReturned) << "addFile waited for a writer";
+    EXPECT_TRUE(returnsWithoutAWriter(opened, fifo)) << "openArchive waited for a writer";
+    EXPECT_TRUE(returnsWithoutAWriter(added, fifo)) << "addFile waited for a writer";
     EXPECT_FALSE(opened.get());
     EXPECT_FALSE(added.get());
     EXPECT_EQ(GetCapturedStdout(), "Archive is corrupted\n");
