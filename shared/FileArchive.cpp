@@ -1,6 +1,7 @@
 #include "shared/FileArchive.h"
 
 #include "Util/Assert.h"
+#include "Util/LittleEndian.h"
 #include "shared/ArchiveKey.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <set>
+#include <span>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,18 +35,6 @@ void report(const std::string &message)
     std::cout << message << std::endl;
 }
 
-std::uint32_t readLittleEndian32(const std::uint8_t *bytes)
-{
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
-void writeLittleEndian32(std::uint8_t *bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // Reads exactly size bytes at offset; a short file or a read error is a
 // failure.
 bool readFully(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t size)
@@ -60,6 +52,13 @@ bool readFully(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t siz
     return true;
 }
 
+// The name a reader finds for an entry: the name field keeps at most
+// kMaxWrittenName bytes and is read up to its first zero byte.
+std::string_view storedName(std::string_view name)
+{
+    return name.substr(0, std::min(name.find('\0'), kMaxWrittenName));
+}
+
 bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
 {
     while (size > 0) {
@@ -72,6 +71,14 @@ bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+// Opens path for reading without waiting: opening a FIFO or a device for
+// reading can block until another process writes, and only regular files are
+// taken anyway (regularFileSize refuses the rest).
+int openForReading(const std::string &path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 std::optional<std::uint64_t> regularFileSize(int fd)
@@ -95,7 +102,7 @@ std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
     std::uint8_t sizeField[kSizeFieldSize];
     if (!readFully(fd, 0, sizeField, kSizeFieldSize))
         return std::nullopt;
-    const std::uint32_t indexSize = readLittleEndian32(sizeField);
+    const std::uint32_t indexSize = vexa::readU32LE(sizeField);
     if (indexSize > *fileSize - kSizeFieldSize)
         return std::nullopt;
 
@@ -106,15 +113,16 @@ std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
 
     std::map<std::string, FileArchive::FILE_DESC> files;
     for (std::size_t start = 0; start + kRecordSize <= index.size(); start += kRecordSize) {
-        const std::uint8_t *record = index.data() + start;
+        const std::span<const std::uint8_t, kRecordSize> recordBytes(index.data() + start, kRecordSize);
+        const std::uint8_t *record = recordBytes.data();
         const auto *nameEnd = static_cast<const std::uint8_t *>(std::memchr(record, 0, kMaxReadNameSearch));
         if (nameEnd == nullptr)
             return std::nullopt;
 
         FileArchive::FILE_DESC desc{};
         std::memcpy(desc.name, record, kNameFieldSize);
-        desc.offset = readLittleEndian32(record + kNameFieldSize);
-        desc.size = readLittleEndian32(record + kNameFieldSize + 4);
+        desc.offset = vexa::readU32LE(recordBytes.subspan<kNameFieldSize, 4>());
+        desc.size = vexa::readU32LE(recordBytes.subspan<kNameFieldSize + 4, 4>());
         if (std::uint64_t{desc.offset} + desc.size > *fileSize)
             return std::nullopt;
         files.insert_or_assign(std::string(reinterpret_cast<const char *>(record), nameEnd - record), desc);
@@ -155,7 +163,7 @@ bool FileArchive::openArchive(const std::string &path)
         closeLocked();
     }
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd == -1) {
         const int error = errno;
         report("Cannot open archive - " + path + ", error: " + std::to_string(error));
@@ -237,7 +245,7 @@ std::vector<std::string> FileArchive::files() const
 bool FileArchive::addFile(const std::string &filePath, const std::string &name)
 {
     std::lock_guard lock(m_mutex);
-    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(filePath);
     if (fd == -1)
         return false;
 
@@ -271,14 +279,21 @@ bool FileArchive::writeArchive(const std::string &path)
         end += entry.second.size();
     if (end > std::numeric_limits<std::uint32_t>::max())
         return false;
+    // Two entries that a reader would see under one name: the later record
+    // would hide the earlier payload, so such an archive is not written.
+    std::set<std::string_view> storedNames;
+    for (const auto &entry : m_added) {
+        if (!storedNames.insert(storedName(entry.first)).second)
+            return false;
+    }
 
     std::vector<std::uint8_t> index(indexSize, 0);
     std::uint32_t offset = static_cast<std::uint32_t>(kSizeFieldSize + indexSize);
     std::uint8_t *record = index.data();
     for (const auto &[name, payload] : m_added) {
         std::memcpy(record, name.data(), std::min(name.size(), kMaxWrittenName));
-        writeLittleEndian32(record + kNameFieldSize, offset);
-        writeLittleEndian32(record + kNameFieldSize + 4, static_cast<std::uint32_t>(payload.size()));
+        vexa::writeU32LE(record + kNameFieldSize, offset);
+        vexa::writeU32LE(record + kNameFieldSize + 4, static_cast<std::uint32_t>(payload.size()));
         offset += static_cast<std::uint32_t>(payload.size());
         record += kRecordSize;
     }
@@ -288,7 +303,7 @@ bool FileArchive::writeArchive(const std::string &path)
     if (fd == -1)
         return false;
     std::uint8_t sizeField[kSizeFieldSize];
-    writeLittleEndian32(sizeField, static_cast<std::uint32_t>(indexSize));
+    vexa::writeU32LE(sizeField, static_cast<std::uint32_t>(indexSize));
     bool written = writeFully(fd, sizeField, kSizeFieldSize) && writeFully(fd, index.data(), index.size());
     for (auto entry = m_added.begin(); written && entry != m_added.end(); ++entry)
         written = writeFully(fd, entry->second.data(), entry->second.size());

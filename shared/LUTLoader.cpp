@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -128,11 +129,23 @@ LUTLoader::~LUTLoader() = default;
 
 bool LUTLoader::load(const std::vector<std::uint8_t> &bytes)
 {
+    // Whatever happens below, the loader no longer holds its earlier source.
+    m_source.clear();
+    if (parse(bytes))
+        return true;
+    // A partly read LUT must not claim more entries than it holds: a reader
+    // of 3·N values through getPtr would run past the end of the data.
     m_data.clear();
     m_dims = 0;
     m_type = LUT3D;
-    // Whatever happens below, the loader no longer holds its earlier source.
-    m_source.clear();
+    return false;
+}
+
+bool LUTLoader::parse(const std::vector<std::uint8_t> &bytes)
+{
+    m_data.clear();
+    m_dims = 0;
+    m_type = LUT3D;
 
     const std::string_view whole(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     std::string_view text = whole.substr(0, whole.find('\0'));
@@ -208,8 +221,13 @@ bool LUTLoader::load(const std::string &path)
 {
     if (holdsSource(path))
         return true;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only regular files: opening a FIFO waits for a writer, and a device such
+    // as /dev/zero would be read into memory without end.
+    std::error_code statusError;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, statusError))
+        file.open(path, std::ios::binary);
+    if (!file.is_open()) {
         std::cout << "Cannot open file " << path << std::endl;
         return false;
     }

@@ -27,7 +27,7 @@ public:
     ~LUTLoader();
 
     // Parses .cube text; the text ends at the first zero byte or at the end
-    // of the vector.
+    // of the vector. After a failure the loader holds no entries (size 0).
     bool load(const std::vector<std::uint8_t> &text);
     // Loads the named archive entry; a second load of the entry already held
     // reads nothing.
@@ -47,6 +47,7 @@ public:
 
 private:
     bool holdsSource(const std::string &source) const;
+    bool parse(const std::vector<std::uint8_t> &text);
     bool loadFrom(const std::vector<std::uint8_t> &text, const std::string &source);
 
     std::vector<float> m_data;

@@ -7,6 +7,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 
 namespace glLog {
@@ -56,6 +57,17 @@ std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
     return logger;
 }
 
+// While no log file can be opened every call tries again, and such calls can
+// come from any thread (render threads log too): the check and the creation
+// happen under one lock. It is recursive because the folder lookup logs its
+// own failures from inside the creation, and never destroyed because other
+// objects' destructors may still log at process exit.
+std::recursive_mutex &creationMutex()
+{
+    static auto *const mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
 bool g_creating = false;
 
 } // namespace
@@ -64,6 +76,7 @@ namespace detail {
 
 std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
 {
+    std::lock_guard lock(creationMutex());
     if (s_logger)
         return s_logger;
     // The folder lookup logs its own failures; during creation they must not

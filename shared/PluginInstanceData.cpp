@@ -4,11 +4,22 @@
 #include "shared/LUTCatalogue.h"
 #include "shared/LUTNameTables.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view kVersionPrefix = "saved_with_version:";
+
+// A key is a look's NAME from its document and may hold line breaks, which
+// would end the line early and let the rest of the name read as a line of its
+// own (another table's selection). The reader drops blanks before it
+// compares names, so a blank in their place finds the same row.
+std::string asOneLine(std::string key)
+{
+    std::ranges::replace_if(key, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return key;
+}
 
 } // namespace
 
@@ -40,7 +51,7 @@ std::string PluginInstanceData::serializeToString()
         const int64_t row = int64_t{getDropdownIndex(table, defaultIndex)} - option.indexOffset;
         if (row < 0 || row >= std::ssize(rows))
             continue;
-        body += table + ":" + std::next(rows.begin(), row)->first + "\n";
+        body += table + ":" + asOneLine(std::next(rows.begin(), row)->first) + "\n";
     }
     if (body.empty())
         return {};

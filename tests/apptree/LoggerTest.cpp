@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +77,34 @@ TEST_F(LoggerTest, UnopenableLogGoesToStandardErrorAndIsRetriedLater)
     auto &logger = glLog::detail::GetLoggerUnder(orphanRoot);
     EXPECT_EQ(&logger, &glLog::s_logger);
     EXPECT_TRUE(fs::exists(dir.path() / "later" / "TintoraAi" / "Logs" / "Shadeforge-OFX.log"));
+}
+
+TEST_F(LoggerTest, ConcurrentFirstCallsAllGetTheFileLogger)
+{
+    constexpr int kThreads = 16;
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        // Back to "not created", as after a failed attempt.
+        glLog::s_logger.reset();
+        spdlog::drop("Shadeforge OFX");
+        std::barrier start(kThreads);
+        std::atomic<int> fallbacks{0};
+        testing::internal::CaptureStderr();
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                if (&glLog::detail::GetLoggerUnder(root()) != &glLog::s_logger)
+                    ++fallbacks;
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(fallbacks, 0) << "threads were sent to standard error while the log file was being opened";
+        EXPECT_TRUE(glLog::s_logger);
+    }
 }
 
 TEST_F(LoggerTest, FullFileRotatesKeepingFourOlderFiles)

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <set>
 #include <thread>
+
+#include <sys/stat.h>
 
 using testing::ElementsAre;
 using testing::internal::CaptureStdout;
@@ -121,6 +124,26 @@ TEST_F(FileArchiveTest, LongNamesKeepTheirFirst255Bytes)
     EXPECT_EQ(out, withTrailingZero(bytesOf("exact")));
     ASSERT_TRUE(archive.readFile(name300.substr(0, 255), out));
     EXPECT_EQ(out, withTrailingZero(bytesOf("cut")));
+}
+
+TEST_F(FileArchiveTest, NamesAReaderWouldConfuseAreNotWritten)
+{
+    const std::string prefix(255, 'x');
+    struct Case {
+        const char *what;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"same first 255 bytes", {{prefix + "1", bytesOf("one")}, {prefix + "2", bytesOf("two")}}},
+        {"cut name equals another", {{prefix, bytesOf("one")}, {prefix + "tail", bytesOf("two")}}},
+        {"zero byte ends the name", {{"a", bytesOf("one")}, {std::string("a\0b", 3), bytesOf("two")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file("confused.bin");
+        EXPECT_FALSE(packWithWriter(c.entries, path));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 TEST_F(FileArchiveTest, ReaderAcceptsA256ByteNameEndedByTheOffsetField)
@@ -348,6 +371,22 @@ TEST_F(FileArchiveTest, DirectoryIsNotAnArchive)
     FileArchive archive;
     CaptureStdout();
     EXPECT_FALSE(archive.openArchive(folder.file("")));
+    EXPECT_EQ(GetCapturedStdout(), "Archive is corrupted\n");
+}
+
+TEST_F(FileArchiveTest, FifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string fifo = folder.file("data.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FileArchive reader;
+    FileArchive writer;
+    CaptureStdout();
+    auto opened = std::async(std::launch::async, [&] { return reader.openArchive(fifo); });
+    auto added = std::async(std::launch::async, [&] { return writer.addFile(fifo, "fifo"); });
+    EXPECT_TRUE(returnsWithoutAWriter(opened, fifo)) << "openArchive waited for a writer";
+    EXPECT_TRUE(returnsWithoutAWriter(added, fifo)) << "addFile waited for a writer";
+    EXPECT_FALSE(opened.get());
+    EXPECT_FALSE(added.get());
     EXPECT_EQ(GetCapturedStdout(), "Archive is corrupted\n");
 }
 

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <random>
+
+#include <sys/stat.h>
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -149,6 +152,22 @@ TEST_F(LUTLoaderFileTest, FileLoadReportsMissingAndBrokenFiles)
         CaptureStdout();
         EXPECT_FALSE(lut.load(path));
         EXPECT_EQ(GetCapturedStdout(), message);
+    }
+}
+
+TEST_F(LUTLoaderFileTest, FileLoadTakesOnlyRegularFiles)
+{
+    const std::string fifo = folder.file("fifo.cube");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = folder.file("");
+    for (const std::string &path : {directory, fifo}) {
+        SCOPED_TRACE(path);
+        LUTLoader lut;
+        CaptureStdout();
+        auto loaded = std::async(std::launch::async, [&] { return lut.load(path); });
+        EXPECT_TRUE(returnsWithoutAWriter(loaded, fifo)) << "the load waited for a writer";
+        EXPECT_FALSE(loaded.get());
+        EXPECT_EQ(GetCapturedStdout(), "Cannot open file " + path + "\n");
     }
 }
 

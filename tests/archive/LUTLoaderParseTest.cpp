@@ -128,6 +128,25 @@ TEST(LUTLoaderParse, CubeTexts)
     }
 }
 
+TEST(LUTLoaderParse, FailedParseHoldsNoEntries)
+{
+    for (const CubeText &row : kCubeTexts) {
+        if (row.loads)
+            continue;
+        SCOPED_TRACE(row.what);
+        std::vector<std::uint8_t> bytes = bytesOf(row.text);
+        bytes.push_back(0);
+        LUTLoader lut;
+        ASSERT_TRUE(lut.load(bytesOf(kCube2Lf)));
+        CaptureStdout();
+        ASSERT_FALSE(lut.load(bytes));
+        GetCapturedStdout();
+        // Readers take 3·N values through getPtr: N must not promise more.
+        EXPECT_EQ(lut.getDimensions(), 0u);
+        EXPECT_EQ(lut.getLUTType(), LUT3D);
+    }
+}
+
 TEST(LUTLoaderParse, CrLfAndLfGiveTheSameLut)
 {
     std::string crlf;

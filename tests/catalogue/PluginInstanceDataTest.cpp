@@ -176,6 +176,22 @@ TEST_F(InstanceState, RoundTripFindsTheRowByNameAfterTheCatalogueChanged)
                                                                               {"g_printLutNames", 3}}));
 }
 
+// A look's NAME comes from its document; a line break in it must neither cut
+// the saved line nor smuggle in a selection of another table.
+TEST_F(InstanceState, LineBreaksInALookNameStayInsideItsLine)
+{
+    addLooks("g_contrastLUTs", {"Look\ng_printLutNames:Print A\r\n", "Zed"});
+    addLooks("g_printLutNames", {"Print A", "Print B"});
+    FakeInstance saved;
+    saved.indices["g_contrastLUTs"] = 1;
+    const std::string text = saved.serializeToString();
+    EXPECT_EQ(text, "saved_with_version:Shadeforge RW 3.1.0\ng_contrastLUTs:Look g_printLutNames:Print A  \n");
+
+    FakeInstance restored;
+    restored.deserializeFromString(text);
+    EXPECT_EQ(restored.selections, (std::vector<std::pair<std::string, int>>{{"g_contrastLUTs", 1}}));
+}
+
 TEST_F(InstanceState, ReadingSkipsWhatItCannotPlace)
 {
     addLooks("g_contrastLUTs", {"F1", "KODAK 2383"});

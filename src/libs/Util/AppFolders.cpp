@@ -8,11 +8,13 @@ namespace vexa {
 namespace {
 
 // Whatever already stands at the path is taken as it is, even a file.
+// Creation that reports nothing created usually means another caller made the
+// folder after the test: a folder standing there now is success.
 fs::path ensureFolder(const fs::path &folder, const char *failureText)
 {
     if (fs::exists(folder))
         return folder;
-    if (!create_folders(folder))
+    if (!create_folders(folder) && !is_folder(folder))
         throw std::runtime_error(failureText);
     return folder;
 }

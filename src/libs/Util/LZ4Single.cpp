@@ -1,5 +1,5 @@
 #include "CompressionCoders.h"
-#include "LittleEndian.h"
+#include "Util/LittleEndian.h"
 
 #include "Util/Compression.h"
 #include "Util/checked_int_cast"

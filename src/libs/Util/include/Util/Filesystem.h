@@ -52,7 +52,8 @@ std::vector<std::filesystem::path> list_files_in_directory_recurisve(const std::
 std::filesystem::path create_unique_file_name2(const std::filesystem::path &path);
 
 // Application folders, created with their parents when missing. A runtime
-// error when creation reports that nothing was created.
+// error when creation reports that nothing was created and no folder stands
+// there (one made meanwhile by another caller is success).
 std::filesystem::path vexa_app_shared_path();
 std::filesystem::path vexa_app_log_path();
 std::filesystem::path vexa_app_util_path();

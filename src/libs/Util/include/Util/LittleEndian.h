@@ -1,6 +1,7 @@
 #pragma once
 
-// The 32-bit little-endian size fields of the LZ4 framings.
+// The 32-bit little-endian size fields of the LZ4 framings and the bundle
+// archive.
 
 #include <cstdint>
 #include <span>
