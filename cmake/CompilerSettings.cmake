@@ -15,13 +15,6 @@ endif()
 # Static libraries of the project: position independent, hidden, C++20.
 function(shadeforge_static_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_INCLUDES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    # TEMPORARY while the tree is being filled in: a folder without sources yet.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${ARG_PUBLIC_INCLUDES})
-    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LIBS})
-    return()
-  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})

@@ -66,7 +66,7 @@ std::vector<std::uint8_t> corruptArchive(std::mt19937 &random)
 
 TEST(FileArchiveFuzz, RandomCorruptionNeverReadsOutOfBounds)
 {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.file("fuzz.bin");
     std::mt19937 random(20261216);
     int opened = 0;

@@ -71,7 +71,7 @@ protected:
         return path;
     }
 
-    TempFolder folder;
+    TempDir folder;
 };
 
 TEST_F(FileArchiveTest, WriterProducesTheHandEncodedBytes)

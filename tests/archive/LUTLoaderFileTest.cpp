@@ -35,7 +35,7 @@ protected:
         return path;
     }
 
-    TempFolder folder;
+    TempDir folder;
 };
 
 TEST_F(LUTLoaderFileTest, SaveWritesTheExactText)

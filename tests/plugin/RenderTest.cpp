@@ -3,6 +3,7 @@
 #include "ofx/OfxParam.h"
 #include "ofx/PluginFactory.h"
 #include "tests/host/HostImage.h"
+#include "tests/host/ImagePainting.h"
 #include "tests/host/MultiThreadSuite.h"
 
 #include <vector>
@@ -29,18 +30,8 @@ std::vector<float> renderLook(testhost::HostedPlugin &plugin)
 
     HostImage source(HostImage::Layout{kSourceBounds, 16, true});
     HostImage output(HostImage::Layout{kOutputBounds});
-    for (int y = kSourceBounds.y1; y < kSourceBounds.y2; ++y)
-        for (int x = kSourceBounds.x1; x < kSourceBounds.x2; ++x) {
-            float *p = source.pixel(x, y);
-            p[0] = float(x - kSourceBounds.x1) / 4096.0f;
-            p[1] = float(y - kSourceBounds.y1) / 80.0f;
-            p[2] = 0.5f;
-            p[3] = 1.0f;
-        }
-    for (int y = kOutputBounds.y1; y < kOutputBounds.y2; ++y)
-        for (int x = kOutputBounds.x1; x < kOutputBounds.x2; ++x)
-            for (int c = 0; c < 4; ++c)
-                output.pixel(x, y)[c] = kUntouched;
+    testhost::paintGradient(source);
+    testhost::fill(output, kUntouched);
     instance.findClip("Source")->image = &source;
     instance.findClip("Output")->image = &output;
     const unsigned callsBefore = testhost::multiThreadRecord().calls;

@@ -1,6 +1,6 @@
 #include "Util/Filesystem.h"
 
-#include "TempFolder.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
         fs::create_symlink(at("missing"), at("dangling"));
     }
 
-    TempFolder temp;
+    TempDir temp;
 };
 
 std::vector<fs::path> sorted(std::vector<fs::path> paths)

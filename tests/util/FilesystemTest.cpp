@@ -1,6 +1,6 @@
 #include "Util/Filesystem.h"
 
-#include "TempFolder.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ void writeFile(const fs::path &path)
 class FilesystemTest : public testing::Test {
 protected:
     fs::path at(const char *relative) const { return temp.path() / relative; }
-    TempFolder temp;
+    TempDir temp;
 };
 
 TEST_F(FilesystemTest, KindsFollowLinks)

@@ -1,6 +1,6 @@
 #include "Util/PathHelpers.h"
 
-#include "TempFolder.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(PathHelpers, ParentAndFileNameParts)
 
 TEST(PathHelpers, ExistsFollowsLinksAndNeverThrows)
 {
-    const TempFolder temp;
+    const TempDir temp;
     const fs::path file = temp.path() / "file";
     std::ofstream(file) << "x";
     fs::create_symlink(file, temp.path() / "good-link");
