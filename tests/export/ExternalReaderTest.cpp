@@ -6,38 +6,18 @@
 #include "sources/PixelKernel.h"
 
 #include "shared/LUTLoader.h"
+#include "Util/RunProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace TintoraBeta2;
 
 namespace {
 
 constexpr Rational kOne = {1, 1};
-
-// Runs a program with these arguments (no shell) and answers its exit status.
-int run(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 // Every built-in stage at work, so that the lattice is far from the identity.
 PluginParams fullLook()
@@ -84,7 +64,7 @@ TEST_F(ExternalReaderTest, OpenColorIoReadsTheExportAsTheKernelRendersIt)
     ASSERT_EQ(exportLUT(fullLook(), size, folder.path().string()), LutExportResult::Written);
 
     const std::string resampled = (folder / "resampled.cube").string();
-    ASSERT_EQ(run({"ociobakelut", "--lut", (folder / "look.cube").string(), "--format", "resolve_cube", "--cubesize",
+    ASSERT_EQ(vexa::runProgram({"ociobakelut", "--lut", (folder / "look.cube").string(), "--format", "resolve_cube", "--cubesize",
                    std::to_string(size), resampled}),
               0);
     LUTLoader ocio;

@@ -1,17 +1,13 @@
 #include "Frame.h"
 
 #include "TempDir.h"
+#include "Util/RunProgram.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -19,16 +15,7 @@ namespace {
 int runTool(std::vector<std::string> args)
 {
     args.insert(args.begin(), OFX_RENDER_PATH);
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, OFX_RENDER_PATH, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vexa::runProgram(std::move(args));
 }
 
 std::string bundle()
