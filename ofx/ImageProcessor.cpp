@@ -54,6 +54,10 @@ unsigned ImageProcessor::bandCount(const OfxRectI &window, unsigned cpus)
 
 OfxRectI ImageProcessor::band(const OfxRectI &window, unsigned i, unsigned n)
 {
+    // The count comes back from the host's thread function: a broken host
+    // may say 0.
+    if (n == 0)
+        return OfxRectI{window.x1, window.y1, window.x2, window.y1};
     const std::int64_t height = std::int64_t(window.y2) - window.y1;
     const std::int64_t rows = (height + n - 1) / n;
     const std::int64_t first = std::min<std::int64_t>(std::int64_t(i) * rows, height);

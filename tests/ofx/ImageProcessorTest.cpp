@@ -53,6 +53,9 @@ TEST(BandSplit, BandsCoverTheWindowInOrderWithoutOverlap)
     EXPECT_TRUE(sameRect(OFX::ImageProcessor::band(nine, 2, 4), OfxRectI{5, 106, 15, 109}));
     const OfxRectI last = OFX::ImageProcessor::band(nine, 3, 4);
     EXPECT_EQ(last.y1, last.y2);
+    // A host that reports no threads at all gets no rows rather than a crash.
+    const OfxRectI none = OFX::ImageProcessor::band(nine, 0, 0);
+    EXPECT_EQ(none.y1, none.y2);
 }
 
 // Records the bands it was given and the threads they ran on.
