@@ -7,6 +7,8 @@
 #include "Shared/SFParams.h"
 #include "Shared/X01Ref.h"
 
+#include "X01FullDocument.h"
+
 namespace jsontest {
 
 using Mode = vexa::ColorWheelValue::ControlMode;
@@ -29,47 +31,12 @@ inline vexa::CDLValue sampleCDL()
 
 inline vexa::SFParams sampleSFParams()
 {
-    vexa::SFParams set;
-    set.preProcessFlag = true;
-    set.preProcessUID = "pre-uid";
-    set.preProcessMix = 0.25;
-    set.crunchFlag = true;
-    set.crunchAmount = 0.5;
-    set.exposureFlag = true;
-    set.modifiersFlag = true;
-    set.contrastFlag = true;
-    set.pivotFlag = true;
-    set.liftOffsets = {0.01, {0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}};
-    set.liftMaster = -0.25;
-    set.gammaOffsets = {0.02, {-0.1f, -0.2f, -0.3f}, {0.7f, 0.8f, 0.9f}};
-    set.gammaMaster = 0.5;
-    set.gainOffsets = {0.03, {0.15f, 0.25f, 0.35f}, {-0.4f, -0.5f, -0.6f}};
-    set.gainMaster = 0.75;
+    // The full document leaves only the offsets' luma and the CDL grade alone.
+    vexa::SFParams set = x01test::everyFieldSet().params;
+    set.liftOffsets.luma = 0.01;
+    set.gammaOffsets.luma = 0.02;
+    set.gainOffsets.luma = 0.03;
     set.cdl = sampleCDL();
-    set.tempFlag = true;
-    set.temp = -800.0;
-    set.pushPullFlag = true;
-    set.pushPull = 2.5;
-    set.subtractiveFlag = true;
-    set.subtractiveC = 0.6;
-    set.subtractiveM = 1.2;
-    set.subtractiveY = 1.4;
-    set.satFlag = true;
-    set.sat = -0.3;
-    set.negativeFlag = true;
-    set.negativeGamutUID = "negative-uid";
-    set.negativeGamutMix = 0.1;
-    set.printContrastFlag = true;
-    set.printContrastUID = "contrast-uid";
-    set.printContrastMix = 0.2;
-    set.printGamutFlag = true;
-    set.printGamutUID = "gamut-uid";
-    set.printGamutMix = 0.3;
-    set.postProcessFlag = true;
-    set.postProcessUID = "post-uid";
-    set.postProcessMix = 0.4;
-    set.globalFlag = true;
-    set.global = 0.6;
     return set;
 }
 
