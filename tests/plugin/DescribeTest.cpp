@@ -59,8 +59,8 @@ TEST_F(BundleTest, DescribeSetsEverySetting)
         {kOfxImageEffectPropSupportedContexts, {"OfxImageEffectContextFilter", "OfxImageEffectContextGeneral"}},
         {kOfxImageEffectPropSupportedPixelDepths, {"OfxBitDepthFloat"}},
         {kOfxImageEffectPluginRenderThreadSafety, {"OfxImageEffectRenderUnsafe"}},
-        {"OfxImageEffectPropOpenCLRenderSupported", {"true"}},
-        {"OfxImageEffectPropCudaRenderSupported", {"true"}},
+        {"OfxImageEffectPropOpenCLRenderSupported", {"false"}},
+        {"OfxImageEffectPropCudaRenderSupported", {"false"}},
         {"OfxImageEffectPropMetalRenderSupported", {"false"}},
     };
     for (const auto &row : stringRows)
