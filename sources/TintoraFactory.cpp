@@ -6,6 +6,8 @@
 #include "shared/PluginPath.h"
 #include "sources/TintoraZR.h"
 
+#include <ShadeforgeRevision.h>
+
 namespace TintoraBeta2 {
 
 namespace {

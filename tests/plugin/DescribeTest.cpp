@@ -1,5 +1,7 @@
 #include "BundleFixture.h"
 
+#include <ShadeforgeRevision.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
