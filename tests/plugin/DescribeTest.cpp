@@ -1,5 +1,7 @@
 #include "BundleFixture.h"
 
+#include <ShadeforgeRevision.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -59,8 +61,8 @@ TEST_F(BundleTest, DescribeSetsEverySetting)
         {kOfxImageEffectPropSupportedContexts, {"OfxImageEffectContextFilter", "OfxImageEffectContextGeneral"}},
         {kOfxImageEffectPropSupportedPixelDepths, {"OfxBitDepthFloat"}},
         {kOfxImageEffectPluginRenderThreadSafety, {"OfxImageEffectRenderUnsafe"}},
-        {"OfxImageEffectPropOpenCLRenderSupported", {"true"}},
-        {"OfxImageEffectPropCudaRenderSupported", {"true"}},
+        {"OfxImageEffectPropOpenCLRenderSupported", {"false"}},
+        {"OfxImageEffectPropCudaRenderSupported", {"false"}},
         {"OfxImageEffectPropMetalRenderSupported", {"false"}},
     };
     for (const auto &row : stringRows)
