@@ -2,6 +2,8 @@
 
 #include "ofx/OfxParam.h"
 #include "tests/catalogue/LookLibraryFiles.h"
+#include "tests/host/HostImage.h"
+#include "tests/host/ImagePainting.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -83,6 +85,35 @@ TEST_F(LookLibraryDescribeTest, EmptyLibraryLeavesOnlyPlaceholders)
         {"colorPaletteMajorSelections", {"Select Major Stock"}, 0},
         {"colorPaletteNegativeSelections", {"Select Negative Stock"}, 0},
     });
+}
+
+// Choosing the stand-in with post-processing on grades like post-processing
+// off: it names no LUT.
+TEST_F(LookLibraryDescribeTest, PostProcessStandInRendersWithoutALUT)
+{
+    describeWithLibrary({});
+    const OfxRectI bounds{0, 0, 16, 4};
+    testhost::HostImage source(testhost::HostImage::Layout{bounds});
+    testhost::paintGradient(source);
+    std::vector<std::vector<float>> frames;
+    for (const int postProcessing : {0, 1}) {
+        ASSERT_EQ(plugin->createInstance(kOfxImageEffectContextFilter,
+                                         {{"saturation", 0.4},
+                                          {"postProcessAdjust", postProcessing},
+                                          {"postProcessOptions", 0},
+                                          {"postProcessValue", 1.0}}),
+                  kOfxStatOK);
+        testhost::HostImage output(testhost::HostImage::Layout{bounds});
+        plugin->instance().findClip("Source")->image = &source;
+        plugin->instance().findClip("Output")->image = &output;
+        ASSERT_EQ(plugin->render(plugin->instance(), {0, bounds}), kOfxStatOK);
+        frames.emplace_back();
+        for (int y = 0; y < bounds.y2; ++y)
+            for (int x = 0; x < bounds.x2; ++x)
+                frames.back().insert(frames.back().end(), output.pixel(x, y), output.pixel(x, y) + 4);
+        ASSERT_EQ(plugin->destroyInstance(), kOfxStatOK);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
 }
 
 // Something other than a folder where the library belongs: the host still
