@@ -76,8 +76,9 @@ void setPalettes()
     g_paletteAOptionsArray = std::move(palettes);
 }
 
-// Without a library folder the choices list only their placeholders; the
-// effect still loads. An empty answer is logged by the lookup itself.
+// Empty when there is no library folder: the choices then list only their
+// placeholders, and the effect still loads. The lookup logs its own empty
+// answers.
 std::string lookLibraryFolder()
 {
     try {
@@ -95,7 +96,8 @@ void matchOnce(LibraryFolder libraryFolder)
     if (g_matched)
         return;
     expectBuiltInNames();
-    matchLibraryLooks(libraryFolder());
+    if (const std::string root = libraryFolder(); !root.empty())
+        matchLibraryLooks(root);
     buildCatalogueFromMatches();
     setPalettes();
     g_matched = true;

@@ -229,6 +229,25 @@ TEST_F(LookLibraryTest, UnreadableDocumentIsLoggedAndSkipped)
 
 namespace {
 
+// What a run that ended by an exception leaves is gone over again: expected
+// rows are emptied and refilled, looks it added keep their records, and the
+// looks that fit nowhere are listed once more.
+TEST_F(LookLibraryTest, RunAfterAnInterruptedOneRecordsTheLibraryAgain)
+{
+    addLook("IDT/Arri LogC.x01", "Arri LogC");
+    addLook("IDT/My Camera.x01", "My Camera");
+    addLook("Loose.x01", "Loose");
+    g_lutMatches["ArriLogC"]["g_idtProfileLUTs"] = {"/old/arri.x01", "IDT", "UID-OLD", "Arri LogC"};
+    g_lutMatches["MyCamera"]["g_idtProfileLUTs"] = {library / "IDT/My Camera.x01", "IDT", "UID-EARLIER", "My Camera"};
+    g_notFoundX01s = {{"Loose.x01", "Loose"}};
+
+    matchLUTs();
+
+    EXPECT_EQ(row("g_idtProfileLUTs", "Arri LogC")->uid, "UID-Arri LogC");
+    EXPECT_EQ(row("g_idtProfileLUTs", "My Camera")->uid, "UID-EARLIER");
+    EXPECT_EQ(g_notFoundX01s.size(), 2u);
+}
+
 // A link back up the walk is not walked again; a link to a folder elsewhere
 // is; a link to nothing is an unreadable look.
 TEST_F(LookLibraryTest, LinksToFoldersAreFollowedOnceAndCyclesEnd)
@@ -282,7 +301,9 @@ TEST(LookLibraryUnreadable, MatchCompletesWithoutTheLibraryAndSaysWhy)
     } cases[] = {
         {"/usr/local/TintoraAi/vexa-shared/Tintora_X01s",
          "[error] Unable to read look library folder /usr/local/TintoraAi/vexa-shared/Tintora_X01s: Not a directory"},
-        {"/usr/local/TintoraAi/vexa-shared", "[error] Unable to find the look library folder: "},
+        {"/usr/local/TintoraAi/vexa-shared",
+         "[error] Unable to find the look library folder: filesystem error: cannot create directories: Not a "
+         "directory [/usr/local/TintoraAi/vexa-shared/Tintora_X01s]"},
     };
     requireIsolatedTree();
     for (const auto &c : cases) {
@@ -297,7 +318,7 @@ TEST(LookLibraryUnreadable, MatchCompletesWithoutTheLibraryAndSaysWhy)
                 const bool placeholdersOnly = g_matched && g_lutCategories.size() == 1 &&
                                               g_lutCategories.contains("g_negativeOptions") &&
                                               g_paletteAOptionsArray.size() == 6;
-                const bool logged = log.text().find(c.logged) != std::string::npos;
+                const bool logged = log.text() == c.logged + std::string("\n");
                 std::fprintf(stderr, "%s", log.text().c_str());
                 std::exit(placeholdersOnly && logged ? 0 : 1);
             },
