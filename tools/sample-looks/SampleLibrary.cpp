@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <stdexcept>
