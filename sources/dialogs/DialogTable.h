@@ -31,6 +31,9 @@ struct DialogTable {
     bool (*startGtk)();
     // Runs one modal file chooser; the accepted absolute path, or "".
     std::string (*chooseFile)(const FileDialogRequest &request);
+    // Runs the export window over the caller's four texts (ExportWindow):
+    // 1 after OK, which wrote them; 0 otherwise, with the texts untouched.
+    int (*describeExport)(std::string &name, std::string &note, std::string &categories, std::string &tags);
 };
 
 } // namespace TintoraBeta2

@@ -6,14 +6,20 @@
 
 namespace TintoraBeta2 {
 
-// Destroys a top-level window and lets GTK carry the destruction out at once:
-// a host that runs no GTK main loop would otherwise keep it on screen.
+// Lets GTK carry out what is pending, a window's destruction above all: a
+// host that runs no GTK main loop would otherwise keep a closed window on
+// screen.
+inline void finishPendingEvents()
+{
+    while (gtk_events_pending())
+        gtk_main_iteration();
+}
+
 struct WindowCloser {
     void operator()(GtkWidget* window) const
     {
         gtk_widget_destroy(window);
-        while (gtk_events_pending())
-            gtk_main_iteration();
+        finishPendingEvents();
     }
 };
 using DialogPtr = std::unique_ptr<GtkWidget, WindowCloser>;
