@@ -41,6 +41,12 @@ void click(GtkWindow* window, const char* button)
     gtk_button_clicked(GTK_BUTTON(builtChild(window, button)));
 }
 
+bool pressOk(GtkWindow* window)
+{
+    click(window, "btnOK");
+    return true;
+}
+
 struct ChildRow
 {
     const char* id;
@@ -50,7 +56,7 @@ struct ChildRow
 
 TEST_F(ExportWindowTest, WindowIsBuiltFromTheDefinition)
 {
-    WindowDriver driver("exportWindow", [](GtkWindow* window) {
+    WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), [](GtkWindow* window) {
         EXPECT_STREQ(gtk_window_get_title(window), "Export Voduveru");
         EXPECT_TRUE(gtk_window_get_modal(window));
         EXPECT_FALSE(gtk_window_get_resizable(window));
@@ -76,7 +82,9 @@ TEST_F(ExportWindowTest, WindowIsBuiltFromTheDefinition)
         for (const ChildRow& row : rows) {
             SCOPED_TRACE(row.id);
             GtkWidget* child = builtChild(window, row.id);
-            ASSERT_NE(child, nullptr);
+            EXPECT_NE(child, nullptr);
+            if (child == nullptr)
+                continue;
             EXPECT_EQ(G_OBJECT_TYPE(child), row.type());
             EXPECT_TRUE(gtk_widget_get_visible(child));
             int x = 0, y = 0;
@@ -129,6 +137,7 @@ TEST_F(ExportWindowTest, WindowIsBuiltFromTheDefinition)
             EXPECT_EQ(gtk_text_view_get_overwrite(GTK_TEXT_VIEW(child)), view.overwrite) << view.id;
         }
         click(window, "btnCancel");
+        return true;
     });
     Texts texts;
     EXPECT_EQ(describe(texts), 0);
@@ -137,7 +146,7 @@ TEST_F(ExportWindowTest, WindowIsBuiltFromTheDefinition)
 
 TEST_F(ExportWindowTest, OkWithoutTypingGivesEmptyNameAndNoteAndTheSampleSentences)
 {
-    WindowDriver driver("exportWindow", [](GtkWindow* window) { click(window, "btnOK"); });
+    WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), pressOk);
     Texts texts;
     EXPECT_EQ(describe(texts), 1);
     EXPECT_TRUE(driver.answered());
@@ -150,7 +159,7 @@ TEST_F(ExportWindowTest, OkWithoutTypingGivesEmptyNameAndNoteAndTheSampleSentenc
 
 TEST_F(ExportWindowTest, OkGivesWhatTheUserTyped)
 {
-    WindowDriver driver("exportWindow", [](GtkWindow* window) {
+    WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), [](GtkWindow* window) {
         const struct
         {
             const char* id;
@@ -160,7 +169,7 @@ TEST_F(ExportWindowTest, OkGivesWhatTheUserTyped)
         for (const auto& row : typing)
             gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, row.id))), row.typed,
                                      -1);
-        click(window, "btnOK");
+        return pressOk(window);
     });
     Texts texts;
     EXPECT_EQ(describe(texts), 1);
@@ -182,10 +191,11 @@ TEST_F(ExportWindowTest, CancelOrCloseGivesZeroAndLeavesTheCallersTexts)
     };
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.how);
-        WindowDriver driver("exportWindow", [&](GtkWindow* window) {
+        WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), [&](GtkWindow* window) {
             gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, "nameField"))),
                                      "typed but not kept", -1);
             answer.close(window);
+            return true;
         });
         Texts texts;
         EXPECT_EQ(describe(texts), 0);

@@ -1,7 +1,10 @@
 #include "WindowDriver.h"
 
+#include "DialogDriver.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -29,9 +32,21 @@ GtkWidget* findIn(GtkWidget* widget, const std::string& id)
     return found;
 }
 
+GtkWindow* onScreen(GtkWindow* window)
+{
+    return window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window)) ? window : nullptr;
+}
+
+std::string chosenFile(GtkFileChooser* chooser)
+{
+    const std::unique_ptr<gchar, decltype(&g_free)> chosen(gtk_file_chooser_get_filename(chooser), &g_free);
+    return chosen ? chosen.get() : "";
+}
+
 } // namespace
 
-WindowDriver::WindowDriver(std::string id, Answer answer) : id_(std::move(id)), answer_(std::move(answer))
+WindowDriver::WindowDriver(std::string what, Find find, Step step)
+    : what_(std::move(what)), find_(std::move(find)), step_(std::move(step))
 {
     source_ = g_timeout_add(kPollMilliseconds, &WindowDriver::poll, this);
 }
@@ -45,17 +60,16 @@ WindowDriver::~WindowDriver()
 gboolean WindowDriver::poll(gpointer self)
 {
     auto& driver = *static_cast<WindowDriver*>(self);
-    GtkWindow* window = builtWindow(driver.id_);
-    // Clicks reach a window only once it is on screen.
-    if (window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window))) {
+    GtkWindow* window = driver.find_();
+    if (window != nullptr && driver.step_(window)) {
         driver.source_ = 0;
         driver.answered_ = true;
-        driver.answer_(window);
         return G_SOURCE_REMOVE;
     }
     if (++driver.polls_ < kMaxPolls)
         return G_SOURCE_CONTINUE;
-    ADD_FAILURE() << "no window \"" << driver.id_ << "\" appeared";
+    ADD_FAILURE() << (window ? "the " + driver.what_ + " was not answered in time"
+                             : "no " + driver.what_ + " appeared");
     if (window != nullptr)
         gtk_window_close(window);
     driver.source_ = 0;
@@ -73,6 +87,19 @@ GtkWindow* builtWindow(const std::string& id)
     return found;
 }
 
+WindowDriver::Find builtWindowOnScreen(const std::string& id)
+{
+    return [id] { return onScreen(builtWindow(id)); };
+}
+
+WindowDriver::Find fileChooserOnScreen()
+{
+    return [] {
+        const std::vector<GtkFileChooserDialog*> dialogs = fileChooserDialogs();
+        return dialogs.empty() ? nullptr : onScreen(GTK_WINDOW(dialogs.front()));
+    };
+}
+
 GtkWidget* builtChild(GtkWindow* window, const std::string& id)
 {
     return findIn(GTK_WIDGET(window), id);
@@ -87,4 +114,20 @@ std::string viewText(GtkWidget* view)
     const std::unique_ptr<gchar, decltype(&g_free)> text(gtk_text_buffer_get_text(buffer, &start, &end, FALSE),
                                                          &g_free);
     return text.get();
+}
+
+bool pickFile(GtkWindow* dialog, const std::string& path)
+{
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (currentFolder(GTK_FILE_CHOOSER_DIALOG(dialog)) != folder) {
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+        return false;
+    }
+    if (chosenFile(chooser) != path) {
+        gtk_file_chooser_select_filename(chooser, path.c_str());
+        return false;
+    }
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return true;
 }
