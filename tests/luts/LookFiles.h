@@ -50,6 +50,22 @@ inline void writeLutDocument(const std::filesystem::path &path, int dimensions, 
     doc.exportToFile(path);
 }
 
+// Writes a look document with a 2-entry identity LUT, a curve (dimensions 1)
+// or a cube (dimensions 3, red fastest).
+inline void writeIdentityLutDocument(const std::filesystem::path &path, int dimensions)
+{
+    std::vector<glm::vec3> entries;
+    if (dimensions == 1) {
+        entries = {glm::vec3(0.0f), glm::vec3(1.0f)};
+    } else {
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r)
+                    entries.emplace_back(float(r), float(g), float(b));
+    }
+    writeLutDocument(path, dimensions, 2, std::move(entries));
+}
+
 // Routes the plug-in's shared log into a string for the lifetime of the
 // object (each test case runs in its own process).
 class CapturedPluginLog {
