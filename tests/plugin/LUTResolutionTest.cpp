@@ -7,6 +7,7 @@
 #include "sources/ParameterPreparation.h"
 #include "sources/PixelKernel.h"
 #include "sources/TintoraZR.h"
+#include "tests/catalogue/LookLibraryFiles.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/ImagePainting.h"
 
@@ -57,9 +58,10 @@ Frame renderFrame(testhost::HostedPlugin &plugin, const ParamValues &values, int
 
 class LUTResolutionTest : public BundleTest {
 protected:
+    // On a fresh host and bundle load.
     Frame renderInBundle(const ParamValues &values, int width, int height)
     {
-        SetUp();
+        BundleTest::SetUp();
         OfxStatus status = kOfxStatFailed;
         Frame frame = renderFrame(*plugin, values, width, height, status);
         EXPECT_EQ(status, kOfxStatOK);
@@ -142,6 +144,39 @@ INSTANTIATE_TEST_SUITE_P(
                     Stage{"LightnessRamp", {{"testRampToggle", 1}}},
                     Stage{"SaturationRamp", {{"testSatToggle", 1}}},
                     Stage{"ToneMap", {{"testToneToggle", 1}}}),
+    [](const auto &info) { return info.param.name; });
+
+// Each LUT choice with the sample look library in the private application
+// tree: the chosen look's table, loaded from its document, grades the frame.
+class SampleLibraryChoices : public LUTResolutionStages {
+protected:
+    void SetUp() override
+    {
+        BundleTest::SetUp();
+        std::filesystem::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(), std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_P(SampleLibraryChoices, ChangeTheFrameAsTheKernelDefines)
+{
+    constexpr int kWidth = 64, kHeight = 36;
+    const Frame plain = renderInBundle({}, kWidth, kHeight);
+    const Frame chosen = renderInBundle(GetParam().values, kWidth, kHeight);
+    expectSameFrames(chosen, kernelFrame(GetParam().values, kWidth, kHeight));
+    EXPECT_GT(changedPixels(chosen, plain), std::size_t(kWidth * kHeight / 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SampleLibraryChoices,
+    testing::Values(Stage{"InputProfile", {{"idtProfile", 1}}},
+                    Stage{"OutputProfile", {{"outputProfileOptions", 2}}},
+                    Stage{"ContrastCurve", {{"contrastOptions", 1}, {"contrastIntensity", 1.0}}},
+                    Stage{"PrintStock", {{"colorPaletteBOptions", 1}, {"colorPaletteBIntensity", 1.0}}},
+                    Stage{"NegativeStock",
+                          {{"colorPaletteAOptions", 1}, {"colorPaletteBelarinSelections", 1},
+                           {"colorPaletteAIntensity", 1.0}}},
+                    Stage{"PostProcess",
+                          {{"postProcessAdjust", 1}, {"postProcessOptions", 1}, {"postProcessValue", 1.0}}}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(LUTResolutionTest, GuideAtFullHDMatchesTheKernelOnEveryPixel)
