@@ -106,6 +106,16 @@ protected:
             ASSERT_EQ(got.values[i], want.values[i]) << "pixel " << (i / 4) % got.width << "," << (i / 4) / got.width;
     }
 
+    // The bundle's frame with values is the kernel's, and differs from the
+    // frame with the default values in more than a twentieth of its pixels.
+    void expectKernelsChange(const ParamValues &values, int width, int height)
+    {
+        const Frame plain = renderInBundle({}, width, height);
+        const Frame changed = renderInBundle(values, width, height);
+        expectSameFrames(changed, kernelFrame(values, width, height));
+        EXPECT_GT(changedPixels(changed, plain), std::size_t(width * height / 20));
+    }
+
     static std::size_t changedPixels(const Frame &a, const Frame &b)
     {
         std::size_t changed = 0;
@@ -127,11 +137,7 @@ class LUTResolutionStages : public LUTResolutionTest, public testing::WithParamI
 
 TEST_P(LUTResolutionStages, ChangeTheFrameAsTheKernelDefines)
 {
-    constexpr int kWidth = 96, kHeight = 54;
-    const Frame plain = renderInBundle({}, kWidth, kHeight);
-    const Frame staged = renderInBundle(GetParam().values, kWidth, kHeight);
-    expectSameFrames(staged, kernelFrame(GetParam().values, kWidth, kHeight));
-    EXPECT_GT(changedPixels(staged, plain), std::size_t(kWidth * kHeight / 20));
+    expectKernelsChange(GetParam().values, 96, 54);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,11 +165,7 @@ protected:
 
 TEST_P(SampleLibraryChoices, ChangeTheFrameAsTheKernelDefines)
 {
-    constexpr int kWidth = 64, kHeight = 36;
-    const Frame plain = renderInBundle({}, kWidth, kHeight);
-    const Frame chosen = renderInBundle(GetParam().values, kWidth, kHeight);
-    expectSameFrames(chosen, kernelFrame(GetParam().values, kWidth, kHeight));
-    EXPECT_GT(changedPixels(chosen, plain), std::size_t(kWidth * kHeight / 20));
+    expectKernelsChange(GetParam().values, 64, 36);
 }
 
 INSTANTIATE_TEST_SUITE_P(
