@@ -4,6 +4,7 @@
 #include "shared/CatalogueMatch.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
+#include "sources/CudaBackend.h"
 #include "sources/TintoraZR.h"
 
 namespace TintoraBeta2 {
@@ -54,7 +55,7 @@ void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
     desc.setSupportsMultipleClipPARs(false);
     desc.setSupportsMultipleClipDepths(true);
     desc.setSupportsOpenCLBuffersRender(true);
-    desc.setSupportsCudaRender(true);
+    desc.setSupportsCudaRender(cudaRenderBuilt());
     desc.setSupportsMetalRender(false);
 
     g_pluginPath = desc.getPropertySet().propGetString(kOfxPluginPropFilePath);
