@@ -5,22 +5,20 @@
 
 namespace testhost {
 
-namespace {
-void check(cl_int status, const char *what)
+void checkOpenCL(cl_int status, const char *what)
 {
     if (status != CL_SUCCESS)
         throw std::runtime_error(std::string(what) + " failed with OpenCL error " + std::to_string(status));
 }
-} // namespace
 
 OpenCLDevice::OpenCLDevice()
 {
     cl_platform_id platform = nullptr;
-    check(clGetPlatformIDs(1, &platform, nullptr), "clGetPlatformIDs");
-    check(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device_, nullptr), "clGetDeviceIDs");
+    checkOpenCL(clGetPlatformIDs(1, &platform, nullptr), "clGetPlatformIDs");
+    checkOpenCL(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device_, nullptr), "clGetDeviceIDs");
     cl_int status = CL_SUCCESS;
     context_ = clCreateContext(nullptr, 1, &device_, nullptr, nullptr, &status);
-    check(status, "clCreateContext");
+    checkOpenCL(status, "clCreateContext");
     newQueue();
 }
 
@@ -37,7 +35,7 @@ cl_command_queue OpenCLDevice::newQueue()
 {
     cl_int status = CL_SUCCESS;
     cl_command_queue queue = clCreateCommandQueue(context_, device_, 0, &status);
-    check(status, "clCreateCommandQueue");
+    checkOpenCL(status, "clCreateCommandQueue");
     queues_.push_back(queue);
     return queue;
 }

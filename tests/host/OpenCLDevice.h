@@ -7,6 +7,9 @@
 
 namespace testhost {
 
+// Throws std::runtime_error naming what failed when status is not CL_SUCCESS.
+void checkOpenCL(cl_int status, const char *what);
+
 // The OpenCL context and command queues a host renders with: the first
 // device of the first platform (PoCL on the test machines).
 class OpenCLDevice {

@@ -7,38 +7,30 @@
 
 namespace testhost {
 
-namespace {
-
-void check(cl_int status, const char *what)
-{
-    if (status != CL_SUCCESS)
-        throw std::runtime_error(std::string(what) + " failed with OpenCL error " + std::to_string(status));
-}
-
 // A host image's pixels in a buffer of the device, handed to the plug-in in
 // place of the host memory while the binding lives.
-class BufferBinding {
+class OpenCLClipImages::Binding {
 public:
-    BufferBinding(HostImage &image, OpenCLDevice &device) : image_(image)
+    Binding(HostImage &image, OpenCLDevice &device) : image_(image)
     {
         cl_int status = CL_SUCCESS;
         buffer_ = clCreateBuffer(device.context(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, image.storage().size(),
                                  image.storage().data(), &status);
-        check(status, "clCreateBuffer");
+        checkOpenCL(status, "clCreateBuffer");
         hostData_ = image.props().pointer(kOfxImagePropData);
         image.props().set(kOfxImagePropData, 0, static_cast<void *>(buffer_));
     }
-    ~BufferBinding()
+    ~Binding()
     {
         image_.props().set(kOfxImagePropData, 0, hostData_);
         clReleaseMemObject(buffer_);
     }
-    BufferBinding(const BufferBinding &) = delete;
-    BufferBinding &operator=(const BufferBinding &) = delete;
+    Binding(const Binding &) = delete;
+    Binding &operator=(const Binding &) = delete;
 
     void readBack(cl_command_queue queue)
     {
-        check(clEnqueueReadBuffer(queue, buffer_, CL_TRUE, 0, image_.storage().size(), image_.storage().data(), 0,
+        checkOpenCL(clEnqueueReadBuffer(queue, buffer_, CL_TRUE, 0, image_.storage().size(), image_.storage().data(), 0,
                                   nullptr, nullptr),
               "clEnqueueReadBuffer");
     }
@@ -49,22 +41,45 @@ private:
     void *hostData_ = nullptr;
 };
 
+namespace {
+HostImage &clipImage(HostEffect &instance, const char *clip)
+{
+    HostImage *image = instance.findClip(clip)->image;
+    if (!image)
+        throw std::invalid_argument(std::string("an OpenCL render needs an image in ") + clip);
+    return *image;
+}
 } // namespace
+
+OpenCLClipImages::OpenCLClipImages(HostEffect &instance, OpenCLDevice &device)
+    : source_(std::make_unique<Binding>(clipImage(instance, "Source"), device)),
+      output_(std::make_unique<Binding>(clipImage(instance, "Output"), device))
+{
+}
+
+OpenCLClipImages::~OpenCLClipImages() = default;
+
+OfxStatus OpenCLClipImages::render(HostedPlugin &plugin, HostEffect &instance, RenderRequest request,
+                                   cl_command_queue queue)
+{
+    request.openCL = true;
+    request.openCLQueue = queue;
+    const OfxStatus status = plugin.render(instance, request);
+    checkOpenCL(clFinish(queue), "clFinish");
+    return status;
+}
+
+void OpenCLClipImages::readBackOutput(cl_command_queue queue)
+{
+    output_->readBack(queue);
+}
 
 OfxStatus renderOnOpenCL(HostedPlugin &plugin, HostEffect &instance, RenderRequest request, OpenCLDevice &device,
                          cl_command_queue queue)
 {
-    HostImage *source = instance.findClip("Source")->image;
-    HostImage *output = instance.findClip("Output")->image;
-    if (!source || !output)
-        throw std::invalid_argument("an OpenCL render needs a source and an output image");
-    BufferBinding sourceBuffer(*source, device);
-    BufferBinding outputBuffer(*output, device);
-    request.openCL = true;
-    request.openCLQueue = queue;
-    const OfxStatus status = plugin.render(instance, request);
-    check(clFinish(queue), "clFinish");
-    outputBuffer.readBack(queue);
+    OpenCLClipImages images(instance, device);
+    const OfxStatus status = images.render(plugin, instance, request, queue);
+    images.readBackOutput(queue);
     return status;
 }
 
