@@ -41,37 +41,17 @@ INSTANTIATE_TEST_SUITE_P(Looks, HostKernelTest, testing::Range(0, static_cast<in
                              return name;
                          });
 
-// Half floats with red and blue swapped, read and written by the kernel.
+// Half floats with red and blue swapped, read and written by the kernel:
+// the CPU's result rounded to the nearest half.
 TEST(HostKernelFormatTest, HalfFloatsWithSwappedRedAndBlue)
 {
     const OwnedLook look = exactLook(kWidth, kHeight);
-    const std::vector<float> source = oracleFrame(kWidth, kHeight, kWidth);
-    std::vector<_Float16> halfSource(source.size());
-    for (std::size_t i = 0; i < source.size(); i += 4) {
-        // Element 0 holds blue, element 2 red.
-        halfSource[i] = static_cast<_Float16>(source[i + 2]);
-        halfSource[i + 1] = static_cast<_Float16>(source[i + 1]);
-        halfSource[i + 2] = static_cast<_Float16>(source[i]);
-        halfSource[i + 3] = static_cast<_Float16>(source[i + 3]);
-    }
-    std::vector<_Float16> halfOutput(source.size(), static_cast<_Float16>(kPaddingMarker));
-    runKernelOnHost({reinterpret_cast<const float*>(halfSource.data()), kWidth, kWidth, kHeight, 1, 1, 0,
-                     reinterpret_cast<float*>(halfOutput.data()), kWidth},
+    const std::vector<_Float16> source = swappedHalfFrame(kWidth, kHeight);
+    std::vector<_Float16> output(source.size(), static_cast<_Float16>(kPaddingMarker));
+    runKernelOnHost({reinterpret_cast<const float*>(source.data()), kWidth, kWidth, kHeight, 1, 1, 0,
+                     reinterpret_cast<float*>(output.data()), kWidth},
                     look.params);
-
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::size_t i = 4 * (static_cast<std::size_t>(y) * kWidth + x);
-            const rgba in = {static_cast<float>(halfSource[i + 2]), static_cast<float>(halfSource[i + 1]),
-                             static_cast<float>(halfSource[i]), static_cast<float>(halfSource[i + 3])};
-            const rgba expected = processPixel(in, look.params, x, y, kWidth, kHeight, {1, 1}, {1, 1}, false);
-            // The same arithmetic, then rounded to the nearest half.
-            ASSERT_EQ(static_cast<float>(halfOutput[i]), static_cast<float>(static_cast<_Float16>(expected.b)))
-                << x << "," << y;
-            ASSERT_EQ(static_cast<float>(halfOutput[i + 1]), static_cast<float>(static_cast<_Float16>(expected.g)));
-            ASSERT_EQ(static_cast<float>(halfOutput[i + 2]), static_cast<float>(static_cast<_Float16>(expected.r)));
-            ASSERT_EQ(static_cast<float>(halfOutput[i + 3]), static_cast<float>(static_cast<_Float16>(expected.a)));
-        }
+    expectSwappedHalfFrameMatchesCpu(source, output, kWidth, kHeight, look, 0);
 }
 
 // The 8-bit output: integer part of value · 255, limited to 0..255, red

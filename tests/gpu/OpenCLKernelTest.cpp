@@ -23,11 +23,11 @@ constexpr float kOpenCLTolerance = 4e-6f;
 // test's own blocks, frame by frame against the CPU kernel.
 class OpenCLKernelTest : public testing::Test {
 protected:
-    cl_mem buffer(std::vector<float> &pixels)
+    cl_mem buffer(void *pixels, std::size_t bytes)
     {
         cl_int status = CL_SUCCESS;
-        cl_mem made = clCreateBuffer(device.context(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR,
-                                     pixels.size() * sizeof(float), pixels.data(), &status);
+        cl_mem made =
+            clCreateBuffer(device.context(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, bytes, pixels, &status);
         EXPECT_EQ(status, CL_SUCCESS);
         buffers.push_back(made);
         return made;
@@ -44,11 +44,11 @@ protected:
     {
         ASSERT_NE(kernel, nullptr);
         std::vector<float> source = oracleFrame(kWidth, kHeight, kSrcStride);
-        const cl_mem src = buffer(source);
+        const cl_mem src = buffer(source.data(), source.size() * sizeof(float));
         for (const OwnedLook &look : gpuLooks(kWidth, kHeight)) {
             SCOPED_TRACE(look.name);
             std::vector<float> output = oracleFrame(kWidth, kHeight, kDstStride);
-            const cl_mem dst = buffer(output);
+            const cl_mem dst = buffer(output.data(), output.size() * sizeof(float));
             ASSERT_TRUE(OpenCLKernel::launch(device.queue(), device.context(), device.device(), kernel, kWidth,
                                              kHeight, look.params, src, kSrcStride, dst, kDstStride, 0, 0));
             ASSERT_EQ(clEnqueueReadBuffer(device.queue(), dst, CL_TRUE, 0, output.size() * sizeof(float),
@@ -64,8 +64,23 @@ protected:
 
 TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
 {
-    expectEveryLookMatchesCpu(
-        OpenCLKernel::build(device.context(), device.device(), kernelHeaderSource(), kernelBodySource(), ""));
+    const cl_kernel kernel =
+        OpenCLKernel::build(device.context(), device.device(), kernelHeaderSource(), kernelBodySource(), "");
+    expectEveryLookMatchesCpu(kernel);
+
+    // Half floats with red and blue swapped, on the same kernel: within one
+    // half of the CPU's result rounded, as the device's powers may tip it.
+    const OwnedLook look = exactLook(kWidth, kHeight);
+    std::vector<_Float16> source = swappedHalfFrame(kWidth, kHeight);
+    std::vector<_Float16> output(source.size(), static_cast<_Float16>(kPaddingMarker));
+    const cl_mem src = buffer(source.data(), source.size() * sizeof(_Float16));
+    const cl_mem dst = buffer(output.data(), output.size() * sizeof(_Float16));
+    ASSERT_TRUE(OpenCLKernel::launch(device.queue(), device.context(), device.device(), kernel, kWidth, kHeight,
+                                     look.params, src, kWidth, dst, kWidth, 1, 1));
+    ASSERT_EQ(clEnqueueReadBuffer(device.queue(), dst, CL_TRUE, 0, output.size() * sizeof(_Float16), output.data(), 0,
+                                  nullptr, nullptr),
+              CL_SUCCESS);
+    expectSwappedHalfFrameMatchesCpu(source, output, kWidth, kHeight, look, 1);
 }
 
 // A device without doubles: the double-precision steps fall back to float,
