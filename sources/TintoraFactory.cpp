@@ -7,6 +7,8 @@
 #include "sources/CudaBackend.h"
 #include "sources/TintoraZR.h"
 
+#include <ShadeforgeRevision.h>
+
 namespace TintoraBeta2 {
 
 namespace {
@@ -54,6 +56,8 @@ void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
     desc.setRenderTwiceAlways(false);
     desc.setSupportsMultipleClipPARs(false);
     desc.setSupportsMultipleClipDepths(true);
+    // CUDA only where this build carries it; OpenCL everywhere, as a host
+    // that offers it has the OpenCL loader the render opens.
     desc.setSupportsOpenCLBuffersRender(true);
     desc.setSupportsCudaRender(cudaRenderBuilt());
     desc.setSupportsMetalRender(false);
