@@ -41,12 +41,16 @@ template <class A> Floats<A> compressDistance(Floats<A> dist, int channel, const
     const float thr = kGamutCompressionThreshold[channel];
     const float pwr = kGamutCompressionPower;
     const float scl = constants.gamutCompressionScale[channel];
+    // Colours inside the gamut, most of them, need no powers.
+    const FloatMask<A> inside = dist < Floats<A>(thr);
+    if (xsimd::all(inside))
+        return dist;
     const Floats<A> nd = (dist - thr) / scl;
     const double inversePower = 1.0f / pwr;
     const Floats<A> powered = inDouble([pwr](Doubles<A> v) { return powerOfPositive(v, Doubles<A>(pwr)); }, nd);
     const Floats<A> root =
         inDouble([inversePower](Doubles<A> v) { return powerOfPositive(v, Doubles<A>(inversePower)); }, powered + 1.0f);
-    return xsimd::select(dist < Floats<A>(thr), dist, thr + scl * nd / root);
+    return xsimd::select(inside, dist, thr + scl * nd / root);
 }
 
 template <class A> Colours<A> gamutCompress(const Colours<A>& c, const KernelConstants& constants)

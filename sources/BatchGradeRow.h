@@ -13,6 +13,9 @@
 #include "sources/PixelKernel.h"
 #include "sources/RenderParams.h"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -33,6 +36,9 @@ struct OverlayRow
         end = available < width ? available : width;
         row = image + 4 * first;
     }
+
+    // Whether the image covers one of the lanes columns from x on.
+    bool covers(std::int64_t x, int lanes) const { return x < end && x + lanes > 0; }
 
     // The pixel's bytes, or null when the image does not cover column x.
     const std::uint8_t* pixel(std::int64_t x) const { return x >= 0 && x < end ? row + 4 * x : nullptr; }
@@ -135,18 +141,64 @@ template <class A> Colours<A> grade(const Colours<A>& ungraded, const RenderPara
     return c;
 }
 
-// Up to one register of RGBA pixels split into channels (colour, then alpha),
-// with the overlay images' colours where they cover a lane.
+// Four RGBA pixels to four channel registers of four lanes, and back.
+void transposeFour(__m128 (&v)[4])
+{
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+}
+
+// Up to one register of RGBA pixels split into channels, the graded colour,
+// and the overlay images' colours with the lanes they cover (1) or not (0).
 template <class A> struct PixelBlock
 {
     static constexpr int kLanes = static_cast<int>(Floats<A>::size);
-    alignas(A::alignment()) float channel[4][kLanes] = {};
-    alignas(A::alignment()) float test[3][kLanes] = {};
-    alignas(A::alignment()) float guide[3][kLanes] = {};
-    alignas(A::alignment()) float tested[kLanes] = {};
-    alignas(A::alignment()) float guided[kLanes] = {};
+    alignas(A::alignment()) float channel[4][kLanes];
+    alignas(A::alignment()) float result[3][kLanes];
+    alignas(A::alignment()) float test[3][kLanes];
+    alignas(A::alignment()) float tested[kLanes];
+    alignas(A::alignment()) float guide[3][kLanes];
+    alignas(A::alignment()) float guided[kLanes];
     int testedCount = 0;
     int guidedCount = 0;
+
+    // The first lanes pixels of source; lanes past them hold 0.
+    void load(const float* source, int lanes)
+    {
+        if (lanes == kLanes) {
+            for (int group = 0; group < kLanes; group += 4) {
+                __m128 v[4];
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm_loadu_ps(source + 4 * (group + k));
+                transposeFour(v);
+                for (int k = 0; k < 4; ++k)
+                    _mm_store_ps(channel[k] + group, v[k]);
+            }
+            return;
+        }
+        for (int i = 0; i < kLanes; ++i)
+            for (int k = 0; k < 4; ++k)
+                channel[k][i] = i < lanes ? source[4 * i + k] : 0.0f;
+    }
+
+    // The result's colour with the source's alpha as the first lanes pixels.
+    void store(float* output, int lanes) const
+    {
+        if (lanes == kLanes) {
+            for (int group = 0; group < kLanes; group += 4) {
+                __m128 v[4] = {_mm_load_ps(result[0] + group), _mm_load_ps(result[1] + group),
+                               _mm_load_ps(result[2] + group), _mm_load_ps(channel[3] + group)};
+                transposeFour(v);
+                for (int k = 0; k < 4; ++k)
+                    _mm_storeu_ps(output + 4 * (group + k), v[k]);
+            }
+            return;
+        }
+        for (int i = 0; i < lanes; ++i) {
+            for (int k = 0; k < 3; ++k)
+                output[4 * i + k] = result[k][i];
+            output[4 * i + 3] = channel[3][i];
+        }
+    }
 
     // Keeps an overlay pixel's colour for lane i.
     static void overlay(const std::uint8_t* pixel, float (&colour)[3][kLanes], float (&flags)[kLanes], int& count,
@@ -158,49 +210,62 @@ template <class A> struct PixelBlock
         ++count;
     }
 
+    // The overlay images' pixels for the first lanes lanes, the first at
+    // frame column x. A guide pixel that is not transparent wins over the
+    // test image, as in the scalar kernel.
+    void findOverlays(std::int64_t x, int lanes, const OverlayRow& testRow, const OverlayRow& guideRow)
+    {
+        std::fill(&test[0][0], &test[0][0] + 3 * kLanes, 0.0f);
+        std::fill(&guide[0][0], &guide[0][0] + 3 * kLanes, 0.0f);
+        std::fill(tested, tested + kLanes, 0.0f);
+        std::fill(guided, guided + kLanes, 0.0f);
+        for (int i = 0; i < lanes; ++i) {
+            const std::uint8_t* guidePixel = guideRow.pixel(x + i);
+            if (guidePixel && guidePixel[3] != 0)
+                overlay(guidePixel, guide, guided, guidedCount, i);
+            else if (const std::uint8_t* testPixel = testRow.pixel(x + i))
+                overlay(testPixel, test, tested, testedCount, i);
+        }
+    }
+
     // Lanes of the first three rows of values.
     static Colours<A> colours(const float (*values)[kLanes])
     {
         return {Floats<A>::load_aligned(values[0]), Floats<A>::load_aligned(values[1]),
                 Floats<A>::load_aligned(values[2])};
     }
+
+    static FloatMask<A> mask(const float (&flags)[kLanes]) { return Floats<A>::load_aligned(flags) != Floats<A>(0.0f); }
 };
 
 // Grades lanes (at most one register) pixels starting at frame column x.
-template <class A> void gradeBlock(const float* source, float* output, int lanes, const RenderParams& params,
+template <class A> [[gnu::flatten]] void gradeBlock(const float* source, float* output, int lanes, const RenderParams& params,
                                    const KernelConstants& constants, std::int64_t x, const OverlayRow& testRow,
                                    const OverlayRow& guideRow)
 {
     PixelBlock<A> block;
-    for (int i = 0; i < lanes; ++i) {
-        for (int k = 0; k < 4; ++k)
-            block.channel[k][i] = source[4 * i + k];
-        const std::uint8_t* guide = guideRow.pixel(x + i);
-        if (guide && guide[3] != 0)
-            block.overlay(guide, block.guide, block.guided, block.guidedCount, i);
-        else if (const std::uint8_t* test = testRow.pixel(x + i))
-            block.overlay(test, block.test, block.tested, block.testedCount, i);
-    }
+    block.load(source, lanes);
+    const bool overlaid = testRow.covers(x, lanes) || guideRow.covers(x, lanes);
+    if (overlaid)
+        block.findOverlays(x, lanes, testRow, guideRow);
     // Lanes that an overlay replaces are not worked out for nothing when the
     // whole block is replaced.
-    if (block.guidedCount < lanes) {
-        const Floats<A> zero(0.0f);
+    Colours<A> colour;
+    if (!overlaid) {
+        colour = grade(inputStages(block.colours(block.channel), params, constants), params, constants);
+    } else if (block.guidedCount == lanes) {
+        colour = block.colours(block.guide);
+    } else {
         Colours<A> ungraded = block.colours(block.test);
-        if (block.testedCount + block.guidedCount < lanes) {
-            const Colours<A> input = inputStages(block.colours(block.channel), params, constants);
-            ungraded = select(Floats<A>::load_aligned(block.tested) != zero, ungraded, input);
-        }
-        const Colours<A> graded =
-            select(Floats<A>::load_aligned(block.guided) != zero, block.colours(block.guide), grade(ungraded, params, constants));
-        graded.r.store_aligned(block.guide[0]);
-        graded.g.store_aligned(block.guide[1]);
-        graded.b.store_aligned(block.guide[2]);
+        if (block.testedCount + block.guidedCount < lanes)
+            ungraded = select(block.mask(block.tested), ungraded,
+                              inputStages(block.colours(block.channel), params, constants));
+        colour = select(block.mask(block.guided), block.colours(block.guide), grade(ungraded, params, constants));
     }
-    for (int i = 0; i < lanes; ++i) {
-        for (int k = 0; k < 3; ++k)
-            output[4 * i + k] = block.guide[k][i];
-        output[4 * i + 3] = block.channel[3][i];
-    }
+    colour.r.store_aligned(block.result[0]);
+    colour.g.store_aligned(block.result[1]);
+    colour.b.store_aligned(block.result[2]);
+    block.store(output, lanes);
 }
 
 // gradeRow's contract, one register of pixels at a time.

@@ -7,7 +7,10 @@
 
 #include "sources/BatchMath.h"
 
+#include <immintrin.h>
+
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -29,9 +32,61 @@ template <class A> BatchCellAxis<A> batchCellAxis(Floats<A> v, std::uint32_t n, 
     return {q - xsimd::batch_cast<float>(lower), lower * stride, step};
 }
 
+// The table's floats at the lanes' offsets, with the CPU's gather where it
+// has one. (The vector library's own gather reaches its AVX2 and AVX-512
+// forms only for integers and loads floats one by one.)
 template <class A> Floats<A> gatherAt(const float* table, Indices<A> offsets)
 {
-    return Floats<A>::gather(table, offsets);
+    if constexpr (std::is_base_of_v<xsimd::avx512f, A>)
+        return _mm512_i32gather_ps(offsets, table, sizeof(float));
+    else if constexpr (std::is_base_of_v<xsimd::avx2, A>)
+        return _mm256_i32gather_ps(table, offsets, sizeof(float));
+    else
+        return Floats<A>::gather(table, offsets);
+}
+
+// Four lattice points' colours, from the RGB triples at table + offsets[0..3],
+// as one register per channel.
+struct FourColours
+{
+    __m128 r;
+    __m128 g;
+    __m128 b;
+};
+
+// Unused where AVX-512 gathers serve instead.
+[[maybe_unused]] FourColours fourColours(const float* table, const std::int32_t* offsets)
+{
+    __m128 rows[4];
+    for (int k = 0; k < 4; ++k) {
+        const float* triple = table + offsets[k];
+        // Eight bytes and four: a sixteen-byte load would read past the
+        // table's last triple.
+        rows[k] = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(triple))),
+                                _mm_load_ss(triple + 2));
+    }
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    return {rows[0], rows[1], rows[2]};
+}
+
+// The colours of the lattice points at the lanes' offsets. Loading each
+// point's triple and transposing beats three gathers where gathers are
+// microcoded (AVX2 on AMD's cores); AVX-512 gathers are not.
+template <class A> Colours<A> cornerColours(const float* table, Indices<A> offsets)
+{
+    if constexpr (std::is_base_of_v<xsimd::avx512f, A>) {
+        return {gatherAt<A>(table, offsets), gatherAt<A>(table, offsets + 1), gatherAt<A>(table, offsets + 2)};
+    } else {
+        alignas(A::alignment()) std::int32_t at[Indices<A>::size];
+        offsets.store_aligned(at);
+        const FourColours low = fourColours(table, at);
+        if constexpr (std::is_base_of_v<xsimd::avx2, A>) {
+            const FourColours high = fourColours(table, at + 4);
+            return {_mm256_set_m128(high.r, low.r), _mm256_set_m128(high.g, low.g), _mm256_set_m128(high.b, low.b)};
+        } else {
+            return {low.r, low.g, low.b};
+        }
+    }
 }
 
 template <class A> Floats<A> lut1DCurve(const float* table, std::uint32_t n, Floats<A> v, int channel)
@@ -75,11 +130,12 @@ template <class A> Colours<A> lut3D(const float* table, std::uint32_t n, const C
     const Floats<A> w1 = axes[0].fraction - axes[1].fraction;
     const Floats<A> w2 = axes[1].fraction - axes[2].fraction;
     const Floats<A> w3 = axes[2].fraction;
-    const auto channel = [&](int i) {
-        return w0 * gatherAt<A>(table, c0 + i) + w1 * gatherAt<A>(table, c1 + i) + w2 * gatherAt<A>(table, c2 + i) +
-               w3 * gatherAt<A>(table, c3 + i);
-    };
-    return {channel(0), channel(1), channel(2)};
+    const Colours<A> k0 = cornerColours<A>(table, c0);
+    const Colours<A> k1 = cornerColours<A>(table, c1);
+    const Colours<A> k2 = cornerColours<A>(table, c2);
+    const Colours<A> k3 = cornerColours<A>(table, c3);
+    return {w0 * k0.r + w1 * k1.r + w2 * k2.r + w3 * k3.r, w0 * k0.g + w1 * k1.g + w2 * k2.g + w3 * k3.g,
+            w0 * k0.b + w1 * k1.b + w2 * k2.b + w3 * k3.b};
 }
 
 } // namespace

@@ -8,20 +8,20 @@
 
 namespace {
 
-// Every float of a table of n³ colours has a 32-bit offset.
-bool fitsLatticeOffsets(std::uint32_t n)
+// Every float of a table of that many colours has a 32-bit offset.
+bool fitsLatticeOffsets(std::uint64_t colours)
 {
-    return 3 * static_cast<std::uint64_t>(n) * n * n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    return 3 * colours <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 }
 
 bool fitsBatchedKernel(const RenderParams& params)
 {
-    for (const std::uint32_t n : {params.gamutLutRDim, params.gamutLutGDim, params.gamutLutBDim, params.idtLutDim,
+    for (const std::uint64_t n : {params.gamutLutRDim, params.gamutLutGDim, params.gamutLutBDim, params.idtLutDim,
                                   params.negativeLutDim, params.printLutDim, params.postProcessLutDim,
-                                  params.zonesLutDim, params.outputLutDim, params.contrastLutDim})
-        if (!fitsLatticeOffsets(n))
+                                  params.zonesLutDim, params.outputLutDim})
+        if (!fitsLatticeOffsets(n * n * n))
             return false;
-    return true;
+    return fitsLatticeOffsets(params.contrastLutDim);
 }
 
 } // namespace

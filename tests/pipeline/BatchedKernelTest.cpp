@@ -345,6 +345,22 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, BatchedKernelTest,
                                           testing::ValuesIn(kStageCases)),
                          kernelAndCaseName);
 
+// A table whose floats lie beyond 32-bit offsets sends the frame to the
+// scalar kernel rather than into a wrapped offset; a long contrast curve
+// does not.
+TEST(RowKernelTest, TablesBeyondThirtyTwoBitOffsetsTakeTheScalarKernel)
+{
+    for (const RowKernel kernel : {RowKernel::Sse41, RowKernel::Avx2, RowKernel::Avx512}) {
+        RenderParams params = allOffParams();
+        params.contrastLutDim = 1 << 20;
+        EXPECT_NE(rowGrader(kernel, params), &gradeRow) << rowKernelName(kernel);
+        params.printLutDim = 895; // 3·895³ floats: just past 2³¹ − 1
+        EXPECT_EQ(rowGrader(kernel, params), &gradeRow) << rowKernelName(kernel);
+        params.printLutDim = 894;
+        EXPECT_NE(rowGrader(kernel, params), &gradeRow) << rowKernelName(kernel);
+    }
+}
+
 // The processor's CPU path with each kernel pinned: a window that starts at
 // neither the frame's origin nor a batch boundary, inside a source frame
 // whose origin is not (0, 0), graded in the host's row bands.
