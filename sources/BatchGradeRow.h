@@ -8,6 +8,7 @@
 // instruction-set units include.
 
 #include "sources/BatchColourTransforms.h"
+#include "sources/BatchLayout.h"
 #include "sources/BatchLutSampling.h"
 #include "sources/BatchMath.h"
 #include "sources/PixelKernel.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -141,131 +143,139 @@ template <class A> Colours<A> grade(const Colours<A>& ungraded, const RenderPara
     return c;
 }
 
-// Four RGBA pixels to four channel registers of four lanes, and back.
-void transposeFour(__m128 (&v)[4])
-{
-    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-}
-
-// Up to one register of RGBA pixels split into channels, the graded colour,
-// and the overlay images' colours with the lanes they cover (1) or not (0).
+// Up to one register of RGBA float pixels and back: lanes past the count
+// read as 0 and are not written.
 template <class A> struct PixelBlock
 {
     static constexpr int kLanes = static_cast<int>(Floats<A>::size);
-    alignas(A::alignment()) float channel[4][kLanes];
-    alignas(A::alignment()) float result[3][kLanes];
-    alignas(A::alignment()) float test[3][kLanes];
-    alignas(A::alignment()) float tested[kLanes];
-    alignas(A::alignment()) float guide[3][kLanes];
-    alignas(A::alignment()) float guided[kLanes];
-    int testedCount = 0;
-    int guidedCount = 0;
+    Colours<A> colour;
+    Floats<A> alpha;
 
-    // The first lanes pixels of source; lanes past them hold 0.
-    void load(const float* source, int lanes)
+    PixelBlock(const float* source, int lanes)
     {
-        if (lanes == kLanes) {
-            for (int group = 0; group < kLanes; group += 4) {
-                __m128 v[4];
-                for (int k = 0; k < 4; ++k)
-                    v[k] = _mm_loadu_ps(source + 4 * (group + k));
-                transposeFour(v);
-                for (int k = 0; k < 4; ++k)
-                    _mm_store_ps(channel[k] + group, v[k]);
-            }
-            return;
+        if (lanes < kLanes) {
+            float padded[4 * kLanes] = {};
+            std::copy(source, source + 4 * lanes, padded);
+            load(padded);
+        } else {
+            load(source);
         }
-        for (int i = 0; i < kLanes; ++i)
+    }
+
+    // The graded colour with the source's alpha.
+    void store(const Colours<A>& graded, float* output, int lanes) const
+    {
+        if (lanes < kLanes) {
+            float padded[4 * kLanes];
+            storeAll(graded, padded);
+            std::copy(padded, padded + 4 * lanes, output);
+        } else {
+            storeAll(graded, output);
+        }
+    }
+
+private:
+    void load(const float* source)
+    {
+        __m128 quarters[4][kLanes / 4];
+        for (int group = 0; group < kLanes / 4; ++group) {
+            __m128 v[4];
             for (int k = 0; k < 4; ++k)
-                channel[k][i] = i < lanes ? source[4 * i + k] : 0.0f;
-    }
-
-    // The result's colour with the source's alpha as the first lanes pixels.
-    void store(float* output, int lanes) const
-    {
-        if (lanes == kLanes) {
-            for (int group = 0; group < kLanes; group += 4) {
-                __m128 v[4] = {_mm_load_ps(result[0] + group), _mm_load_ps(result[1] + group),
-                               _mm_load_ps(result[2] + group), _mm_load_ps(channel[3] + group)};
-                transposeFour(v);
-                for (int k = 0; k < 4; ++k)
-                    _mm_storeu_ps(output + 4 * (group + k), v[k]);
-            }
-            return;
+                v[k] = _mm_loadu_ps(source + 4 * (4 * group + k));
+            transposeFour(v);
+            for (int k = 0; k < 4; ++k)
+                quarters[k][group] = v[k];
         }
-        for (int i = 0; i < lanes; ++i) {
-            for (int k = 0; k < 3; ++k)
-                output[4 * i + k] = result[k][i];
-            output[4 * i + 3] = channel[3][i];
-        }
+        colour = {fromQuarters<A>(quarters[0]), fromQuarters<A>(quarters[1]), fromQuarters<A>(quarters[2])};
+        alpha = fromQuarters<A>(quarters[3]);
     }
 
-    // Keeps an overlay pixel's colour for lane i.
-    static void overlay(const std::uint8_t* pixel, float (&colour)[3][kLanes], float (&flags)[kLanes], int& count,
-                        int i)
+    void storeAll(const Colours<A>& graded, float* output) const
     {
-        for (int k = 0; k < 3; ++k)
-            colour[k][i] = pixel[k] / 255.0f;
-        flags[i] = 1.0f;
-        ++count;
-    }
-
-    // The overlay images' pixels for the first lanes lanes, the first at
-    // frame column x. A guide pixel that is not transparent wins over the
-    // test image, as in the scalar kernel.
-    void findOverlays(std::int64_t x, int lanes, const OverlayRow& testRow, const OverlayRow& guideRow)
-    {
-        std::fill(&test[0][0], &test[0][0] + 3 * kLanes, 0.0f);
-        std::fill(&guide[0][0], &guide[0][0] + 3 * kLanes, 0.0f);
-        std::fill(tested, tested + kLanes, 0.0f);
-        std::fill(guided, guided + kLanes, 0.0f);
-        for (int i = 0; i < lanes; ++i) {
-            const std::uint8_t* guidePixel = guideRow.pixel(x + i);
-            if (guidePixel && guidePixel[3] != 0)
-                overlay(guidePixel, guide, guided, guidedCount, i);
-            else if (const std::uint8_t* testPixel = testRow.pixel(x + i))
-                overlay(testPixel, test, tested, testedCount, i);
+        __m128 quarters[4][kLanes / 4];
+        toQuarters<A>(graded.r, quarters[0]);
+        toQuarters<A>(graded.g, quarters[1]);
+        toQuarters<A>(graded.b, quarters[2]);
+        toQuarters<A>(alpha, quarters[3]);
+        for (int group = 0; group < kLanes / 4; ++group) {
+            __m128 v[4] = {quarters[0][group], quarters[1][group], quarters[2][group], quarters[3][group]};
+            transposeFour(v);
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_ps(output + 4 * (4 * group + k), v[k]);
         }
     }
-
-    // Lanes of the first three rows of values.
-    static Colours<A> colours(const float (*values)[kLanes])
-    {
-        return {Floats<A>::load_aligned(values[0]), Floats<A>::load_aligned(values[1]),
-                Floats<A>::load_aligned(values[2])};
-    }
-
-    static FloatMask<A> mask(const float (&flags)[kLanes]) { return Floats<A>::load_aligned(flags) != Floats<A>(0.0f); }
 };
 
-// Grades lanes (at most one register) pixels starting at frame column x.
-template <class A> [[gnu::flatten]] void gradeBlock(const float* source, float* output, int lanes, const RenderParams& params,
-                                   const KernelConstants& constants, std::int64_t x, const OverlayRow& testRow,
-                                   const OverlayRow& guideRow)
+// An overlay image's colours for a block of lanes and the lanes it replaces.
+template <class A> struct Overlay
 {
-    PixelBlock<A> block;
-    block.load(source, lanes);
-    const bool overlaid = testRow.covers(x, lanes) || guideRow.covers(x, lanes);
-    if (overlaid)
-        block.findOverlays(x, lanes, testRow, guideRow);
+    Colours<A> colour;
+    FloatMask<A> covers;
+};
+
+// The overlay of the lanes pixels from frame column x on. The test image
+// covers every pixel it holds; a guide pixel only where it is not
+// transparent (byAlpha).
+template <class A> Overlay<A> overlayOf(const OverlayRow& row, std::int64_t x, int lanes, bool byAlpha)
+{
+    constexpr int kLanes = PixelBlock<A>::kLanes;
+    const Floats<A> zero(0.0f);
+    if (!row.covers(x, lanes))
+        return {{zero, zero, zero}, FloatMask<A>(false)};
+    // Bytes as floats, colour then alpha or the lane's being inside the image.
+    __m128 quarters[4][kLanes / 4];
+    const bool whole = lanes == kLanes && row.pixel(x) && row.pixel(x + kLanes - 1);
+    if (whole) {
+        const std::uint8_t* bytes = row.pixel(x);
+        for (int group = 0; group < kLanes / 4; ++group) {
+            __m128 v[4];
+            for (int k = 0; k < 4; ++k) {
+                std::int32_t word;
+                std::memcpy(&word, bytes + 4 * (4 * group + k), sizeof word);
+                v[k] = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word)));
+            }
+            transposeFour(v);
+            for (int k = 0; k < 4; ++k)
+                quarters[k][group] = v[k];
+        }
+    } else {
+        alignas(A::alignment()) float values[4][kLanes] = {};
+        for (int i = 0; i < lanes; ++i)
+            if (const std::uint8_t* pixel = row.pixel(x + i))
+                for (int k = 0; k < 4; ++k)
+                    values[k][i] = k < 3 || byAlpha ? pixel[k] : 1.0f;
+        for (int k = 0; k < 4; ++k)
+            for (int group = 0; group < kLanes / 4; ++group)
+                quarters[k][group] = _mm_load_ps(values[k] + 4 * group);
+    }
+    const Floats<A> cover = fromQuarters<A>(quarters[3]);
+    return {{fromQuarters<A>(quarters[0]) / 255.0f, fromQuarters<A>(quarters[1]) / 255.0f,
+             fromQuarters<A>(quarters[2]) / 255.0f},
+            whole && !byAlpha ? FloatMask<A>(true) : cover != zero};
+}
+
+// Grades lanes (at most one register) pixels starting at frame column x.
+template <class A> [[gnu::flatten]] void gradeBlock(const float* source, float* output, int lanes,
+                                                    const RenderParams& params, const KernelConstants& constants,
+                                                    std::int64_t x, const OverlayRow& testRow,
+                                                    const OverlayRow& guideRow)
+{
+    const PixelBlock<A> block(source, lanes);
+    const Overlay<A> guide = overlayOf<A>(guideRow, x, lanes, true);
     // Lanes that an overlay replaces are not worked out for nothing when the
     // whole block is replaced.
-    Colours<A> colour;
-    if (!overlaid) {
-        colour = grade(inputStages(block.colours(block.channel), params, constants), params, constants);
-    } else if (block.guidedCount == lanes) {
-        colour = block.colours(block.guide);
-    } else {
-        Colours<A> ungraded = block.colours(block.test);
-        if (block.testedCount + block.guidedCount < lanes)
-            ungraded = select(block.mask(block.tested), ungraded,
-                              inputStages(block.colours(block.channel), params, constants));
-        colour = select(block.mask(block.guided), block.colours(block.guide), grade(ungraded, params, constants));
+    if (xsimd::all(guide.covers)) {
+        block.store(guide.colour, output, lanes);
+        return;
     }
-    colour.r.store_aligned(block.result[0]);
-    colour.g.store_aligned(block.result[1]);
-    colour.b.store_aligned(block.result[2]);
-    block.store(output, lanes);
+    const Overlay<A> test = overlayOf<A>(testRow, x, lanes, false);
+    Colours<A> ungraded = test.colour;
+    if (!xsimd::all(test.covers | guide.covers)) {
+        const Colours<A> input = inputStages(block.colour, params, constants);
+        ungraded = xsimd::any(test.covers) ? select(test.covers, test.colour, input) : input;
+    }
+    const Colours<A> graded = grade(ungraded, params, constants);
+    block.store(xsimd::any(guide.covers) ? select(guide.covers, guide.colour, graded) : graded, output, lanes);
 }
 
 // gradeRow's contract, one register of pixels at a time.

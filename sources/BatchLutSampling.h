@@ -5,6 +5,7 @@
 // corners gathered. Internal linkage, like everything the batched kernel's
 // instruction-set units include.
 
+#include "sources/BatchLayout.h"
 #include "sources/BatchMath.h"
 
 #include <immintrin.h>
@@ -37,55 +38,40 @@ template <class A> BatchCellAxis<A> batchCellAxis(Floats<A> v, std::uint32_t n, 
 // forms only for integers and loads floats one by one.)
 template <class A> Floats<A> gatherAt(const float* table, Indices<A> offsets)
 {
-    if constexpr (std::is_base_of_v<xsimd::avx512f, A>)
+    if constexpr (kIsAvx512<A>)
         return _mm512_i32gather_ps(offsets, table, sizeof(float));
-    else if constexpr (std::is_base_of_v<xsimd::avx2, A>)
+    else if constexpr (kIsAvx2<A>)
         return _mm256_i32gather_ps(table, offsets, sizeof(float));
     else
         return Floats<A>::gather(table, offsets);
 }
 
-// Four lattice points' colours, from the RGB triples at table + offsets[0..3],
-// as one register per channel.
-struct FourColours
-{
-    __m128 r;
-    __m128 g;
-    __m128 b;
-};
-
-// Unused where AVX-512 gathers serve instead.
-[[maybe_unused]] FourColours fourColours(const float* table, const std::int32_t* offsets)
-{
-    __m128 rows[4];
-    for (int k = 0; k < 4; ++k) {
-        const float* triple = table + offsets[k];
-        // Eight bytes and four: a sixteen-byte load would read past the
-        // table's last triple.
-        rows[k] = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(triple))),
-                                _mm_load_ss(triple + 2));
-    }
-    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-    return {rows[0], rows[1], rows[2]};
-}
-
 // The colours of the lattice points at the lanes' offsets. Loading each
-// point's triple and transposing beats three gathers where gathers are
-// microcoded (AVX2 on AMD's cores); AVX-512 gathers are not.
+// point's triple and transposing four at a time beats three gathers where
+// gathers are microcoded (AVX2 on AMD's cores); AVX-512 gathers are not.
 template <class A> Colours<A> cornerColours(const float* table, Indices<A> offsets)
 {
-    if constexpr (std::is_base_of_v<xsimd::avx512f, A>) {
+    if constexpr (kIsAvx512<A>) {
         return {gatherAt<A>(table, offsets), gatherAt<A>(table, offsets + 1), gatherAt<A>(table, offsets + 2)};
     } else {
-        alignas(A::alignment()) std::int32_t at[Indices<A>::size];
+        constexpr int lanes = static_cast<int>(Indices<A>::size);
+        alignas(A::alignment()) std::int32_t at[lanes];
         offsets.store_aligned(at);
-        const FourColours low = fourColours(table, at);
-        if constexpr (std::is_base_of_v<xsimd::avx2, A>) {
-            const FourColours high = fourColours(table, at + 4);
-            return {_mm256_set_m128(high.r, low.r), _mm256_set_m128(high.g, low.g), _mm256_set_m128(high.b, low.b)};
-        } else {
-            return {low.r, low.g, low.b};
+        __m128 channel[3][lanes / 4];
+        for (int group = 0; group < lanes / 4; ++group) {
+            __m128 rows[4];
+            for (int k = 0; k < 4; ++k) {
+                const float* triple = table + at[4 * group + k];
+                // Eight bytes and four: a sixteen-byte load would read past
+                // the table's last triple.
+                rows[k] = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(triple))),
+                                        _mm_load_ss(triple + 2));
+            }
+            transposeFour(rows);
+            for (int k = 0; k < 3; ++k)
+                channel[k][group] = rows[k];
         }
+        return {fromQuarters<A>(channel[0]), fromQuarters<A>(channel[1]), fromQuarters<A>(channel[2])};
     }
 }
 

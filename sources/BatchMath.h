@@ -6,6 +6,7 @@
 // compiled with that set's instructions can stand in for a baseline copy of
 // the same function at link time.
 
+#include "sources/BatchLayout.h"
 #include "sources/ColourMatrix.h"
 
 #include <xsimd/xsimd.hpp>
@@ -73,12 +74,7 @@ template <class A> Colours<A> select(FloatMask<A> mask, const Colours<A>& x, con
 // last place where the exponent is large, its double ones do not.
 template <class A, class F> Floats<A> inDouble(F f, Floats<A> v)
 {
-    constexpr std::size_t lanes = Floats<A>::size;
-    alignas(A::alignment()) float values[lanes];
-    v.store_aligned(values);
-    for (std::size_t i = 0; i < lanes; i += Doubles<A>::size)
-        f(Doubles<A>::load_unaligned(values + i)).store_unaligned(values + i);
-    return Floats<A>::load_aligned(values);
+    return narrow<A>(f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
 }
 
 // base^exponent for base > 0 as libm's pow gives it, including pow(1, y) = 1
