@@ -46,10 +46,7 @@ template <class A> Floats<A> compressDistance(Floats<A> dist, int channel, const
     if (xsimd::all(inside))
         return dist;
     const Floats<A> nd = (dist - thr) / scl;
-    const double inversePower = 1.0f / pwr;
-    const Floats<A> powered = inDouble([pwr](Doubles<A> v) { return powerOfPositive(v, Doubles<A>(pwr)); }, nd);
-    const Floats<A> root =
-        inDouble([inversePower](Doubles<A> v) { return powerOfPositive(v, Doubles<A>(inversePower)); }, powered + 1.0f);
+    const Floats<A> root = power<A>(power<A>(nd, pwr) + 1.0f, 1.0f / pwr);
     return xsimd::select(inside, dist, thr + scl * nd / root);
 }
 

@@ -49,7 +49,7 @@ struct OverlayRow
 // The scalar kernel's clampedPower: an exponent of 1 skips the power.
 template <class A> Floats<A> clampedPower(Floats<A> v, float e)
 {
-    return e == 1.0f ? v : clampUnit<A>(powerOrZero<A>(v, e));
+    return e == 1.0f ? v : clampUnit<A>(xsimd::select(v == Floats<A>(0.0f), Floats<A>(0.0f), power<A>(v, e)));
 }
 
 template <class A> Floats<A> invertedProduct(Floats<A> v, float factor)
@@ -90,7 +90,7 @@ template <class A> Floats<A> crunchChannel(Floats<A> v, Floats<A> l, float amoun
 template <class A> Colours<A> crunch(const Colours<A>& c, float amount)
 {
     const Floats<A> luma = kTnLumaRec709[0] * c.r + kTnLumaRec709[1] * c.g + kTnLumaRec709[2] * c.b;
-    const Floats<A> l = xsimd::select(luma > Floats<A>(0.0f), powerOrZero<A>(luma, 0.6770480871200562), Floats<A>(0.0f));
+    const Floats<A> l = xsimd::select(luma > Floats<A>(0.0f), power<A>(luma, 0.6770480871200562), Floats<A>(0.0f));
     return {crunchChannel<A>(c.r, l, amount), crunchChannel<A>(c.g, l, amount), crunchChannel<A>(c.b, l, amount)};
 }
 

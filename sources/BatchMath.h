@@ -7,11 +7,13 @@
 // the same function at link time.
 
 #include "sources/BatchLayout.h"
+#include "sources/BatchLogarithm.h"
 #include "sources/ColourMatrix.h"
 
 #include <xsimd/xsimd.hpp>
 
 #include <cstddef>
+#include <limits>
 
 namespace {
 
@@ -77,19 +79,21 @@ template <class A, class F> Floats<A> inDouble(F f, Floats<A> v)
     return narrow<A>(f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
 }
 
-// base^exponent for base > 0 as libm's pow gives it, including pow(1, y) = 1
-// for every y; the callers deal with base 0 themselves.
-template <class A> Doubles<A> powerOfPositive(Doubles<A> base, Doubles<A> exponent)
+// powf(base, exponent) for base ≥ 0, infinity and NaN included, computed
+// in double and rounded once.
+template <class A> Floats<A> power(Floats<A> base, double exponent)
 {
-    const Doubles<A> power = xsimd::exp(exponent * xsimd::log(base));
-    return xsimd::select(base == Doubles<A>(1.0), Doubles<A>(1.0), power);
-}
-
-// powf(v, e) of a float exponent, 0 staying 0.
-template <class A> Floats<A> powerOrZero(Floats<A> v, double exponent)
-{
-    const Floats<A> power = inDouble([exponent](Doubles<A> x) { return powerOfPositive(x, Doubles<A>(exponent)); }, v);
-    return xsimd::select(v == Floats<A>(0.0f), Floats<A>(0.0f), power);
+    if (exponent == 0.0)
+        return Floats<A>(1.0f);
+    const DoubleHalves<A> logs = logarithm<A>(base);
+    const Floats<A> finite = narrow<A>(xsimd::exp(exponent * logs.lower), xsimd::exp(exponent * logs.upper));
+    const float atZero = exponent > 0.0 ? 0.0f : std::numeric_limits<float>::infinity();
+    const float atInfinity = exponent > 0.0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    const Floats<A> special = xsimd::select(base == Floats<A>(0.0f), Floats<A>(atZero),
+                                            xsimd::select(xsimd::isnan(base), base, Floats<A>(atInfinity)));
+    const Floats<A> result = xsimd::select(base == Floats<A>(0.0f) || !xsimd::isfinite(base), special, finite);
+    // pow(1, y) is 1 for every y.
+    return xsimd::select(base == Floats<A>(1.0f), Floats<A>(1.0f), result);
 }
 
 } // namespace
