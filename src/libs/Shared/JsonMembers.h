@@ -17,6 +17,11 @@ struct JsonMember {
     Member Record::*pointer;
 };
 
+// Spelled out for compilers without deduction for aggregates (clang before
+// 17, which builds the fuzz harnesses).
+template <typename Record, typename Member>
+JsonMember(const char *, Member Record::*) -> JsonMember<Record, Member>;
+
 template <typename Record, typename... Members>
 void writeJsonMembers(nlohmann::json &j, const Record &record,
                       const std::tuple<JsonMember<Record, Members>...> &members)
