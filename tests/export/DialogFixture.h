@@ -1,16 +1,12 @@
 #pragma once
 
+#include "PluginLog.h"
 #include "TempDir.h"
-
-#include "shared/Logger.h"
-#include "shared/X02Path.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 // A dialog test in its own process with its own folder. The environment asks
@@ -20,16 +16,6 @@ class DialogFixture : public testing::Test
 {
 protected:
     void SetUp() override { ::setenv("LC_ALL", "C.UTF-8", 1); }
-
-    // The plug-in's log in the test's private application folder tree.
-    static std::string logText()
-    {
-        glLog::GetLogger()->flush();
-        std::ifstream in(std::string(kX02InstallRoot) + "Logs/Shadeforge-OFX.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     static std::string processLocale() { return std::setlocale(LC_ALL, nullptr); }
 
