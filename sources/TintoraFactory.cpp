@@ -6,6 +6,8 @@
 #include "shared/PluginPath.h"
 #include "sources/TintoraZR.h"
 
+#include <ShadeforgeRevision.h>
+
 namespace TintoraBeta2 {
 
 namespace {
@@ -53,8 +55,10 @@ void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
     desc.setRenderTwiceAlways(false);
     desc.setSupportsMultipleClipPARs(false);
     desc.setSupportsMultipleClipDepths(true);
-    desc.setSupportsOpenCLBuffersRender(true);
-    desc.setSupportsCudaRender(true);
+    // Both GPU paths still refuse every frame: a host that believed these
+    // would get kOfxStatErrUnsupported instead of a picture.
+    desc.setSupportsOpenCLBuffersRender(false);
+    desc.setSupportsCudaRender(false);
     desc.setSupportsMetalRender(false);
 
     g_pluginPath = desc.getPropertySet().propGetString(kOfxPluginPropFilePath);
