@@ -11,11 +11,16 @@ target_link_libraries(deps_spdlog INTERFACE fmt::fmt-header-only Threads::Thread
 
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
-pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
-pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
-pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
-find_package(ZLIB REQUIRED)
+# Debian's static archives of the compression libraries go into the bundle
+# itself, so that a host needs nothing of ours but the C and C++ runtimes.
+# (Debian's libpng16.a is not position independent: see shared/PngDecode.cpp.)
+foreach(_archive z lz4 lzma)
+  find_library(SHADEFORGE_STATIC_${_archive} lib${_archive}.a REQUIRED)
+  add_library(static_${_archive} STATIC IMPORTED)
+  set_target_properties(static_${_archive} PROPERTIES IMPORTED_LOCATION ${SHADEFORGE_STATIC_${_archive}})
+endforeach()
+find_path(LODEPNG_INCLUDE_DIR lodepng.h REQUIRED)
 find_package(OpenCL REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(glm REQUIRED)
