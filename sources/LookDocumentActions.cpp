@@ -8,23 +8,24 @@
 #include "shared/Logger.h"
 
 #include <exception>
+#include <string>
 
 namespace TintoraBeta2 {
 
 namespace {
 
 constexpr const char *kExportPrompt = "Specify an .x01 file to save current settings to";
-constexpr const char *kImportPrompt = "Specify an .x01 file to load current settings from";
+constexpr const char *kImportPrompt = "Specify an .x01 file to load current settings fom";
 
 } // namespace
 
-ExportResult exportX01(const PluginParams &params, const std::string &folder)
+ExportResult exportX01(const PluginParams &params)
 {
     std::string name, note, categories, tags;
     const DialogTable *dialogs = openDialogs();
     if (!dialogs || dialogs->describeExport(name, note, categories, tags) == 0)
         return ExportResult::Cancelled;
-    const std::string chosen = getFilename(true, params, 1, folder, name, "x01", kExportPrompt);
+    const std::string chosen = getFilename(true, params, 1, "", name, "x01", kExportPrompt);
     if (chosen.empty())
         return ExportResult::Cancelled;
 
@@ -38,9 +39,9 @@ ExportResult exportX01(const PluginParams &params, const std::string &folder)
     }
 }
 
-bool importX01(PluginParams &params, const std::string &folder)
+bool importX01(PluginParams &params)
 {
-    const std::string path = getFilename(false, params, 1, folder, "", "x01", kImportPrompt);
+    const std::string path = getFilename(false, params, 1, "", "", "x01", kImportPrompt);
     if (path.empty())
         return false;
     // The reader logs why a document does not read; what it throws on top
