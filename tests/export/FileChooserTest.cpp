@@ -147,7 +147,7 @@ TEST_F(FileChooserTest, MissingDialogModuleIsLoggedAndAnswersNothing)
     EXPECT_EQ(saveDialog(PluginParams{}, ""), "");
     const std::string expected = "[error] Cannot open a dialog: cannot load the dialog module: " +
                                  (folder / "Contents/Linux-x86-64/ShadeforgeDialogs.so").string();
-    EXPECT_NE(logText().find(expected), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find(expected), std::string::npos) << pluginLogText();
 }
 
 } // namespace
