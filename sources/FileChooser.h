@@ -8,7 +8,7 @@ namespace TintoraBeta2 {
 
 // Runs one modal GTK file chooser on the calling thread and answers the
 // absolute path the user accepted, or "" when the user cancelled or closed
-// the dialog, or when no display could be opened (logged).
+// the dialog, or when no dialog could be opened (logged; see openDialogs).
 //
 // Saving: a "Save File" dialog that proposes `name`, or the default name of
 // the look (getDefaultFilename with params and size) when `name` is empty; an

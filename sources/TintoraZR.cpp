@@ -168,7 +168,7 @@ void TintoraZR::renderLUT(double time, int size)
 {
     PluginParams params;
     fetchParamsAtTime(time, params);
-    if (exportLUT(params, size, kLutExportFolder) == LutExportResult::WriteFailed)
+    if (exportLUT(params, size, kLutExportFolder) == ExportResult::WriteFailed)
         OFX::throwSuiteStatusException(kOfxStatFailed);
 }
 

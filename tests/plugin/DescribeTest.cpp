@@ -1,5 +1,9 @@
 #include "BundleFixture.h"
 
+#include "sources/CudaBackend.h"
+
+#include <ShadeforgeRevision.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -41,7 +45,8 @@ TEST_F(BundleTest, DescribeSetsEverySetting)
         {kOfxImageEffectPropSupportedPixelDepths, {"OfxBitDepthFloat"}},
         {kOfxImageEffectPluginRenderThreadSafety, {"OfxImageEffectRenderUnsafe"}},
         {"OfxImageEffectPropOpenCLRenderSupported", {"true"}},
-        {"OfxImageEffectPropCudaRenderSupported", {"true"}},
+        // Offered only by a build that carries the CUDA path.
+        {"OfxImageEffectPropCudaRenderSupported", {cudaRenderBuilt() ? "true" : "false"}},
         {"OfxImageEffectPropMetalRenderSupported", {"false"}},
     };
     for (const auto &row : stringRows)

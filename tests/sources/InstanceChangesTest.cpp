@@ -1,7 +1,11 @@
 #include "InstanceFixture.h"
 
-#include "sources/HelpPage.h"
+#include "TempDir.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -197,10 +201,23 @@ TEST_F(InstanceTest, DropdownIndexIsTheBoundChoice)
     effect->setDropdownIndex("g_noSuchTable", 1);
 }
 
-TEST(HelpPageTest, OpensTheAddressWithTheDesktopOpenerWithoutAShell)
+// A stand-in for the desktop's opener, first on PATH, notes the arguments it
+// was started with; the button waits for the opener, so they are there when
+// the press returns.
+TEST_F(InstanceTest, HelpButtonOpensTheHelpPageWithTheDesktopOpener)
 {
-    EXPECT_EQ(TintoraBeta2::helpPageCommand(),
-              (std::vector<std::string>{"xdg-open", TintoraBeta2::kHelpPageAddress}));
+    TempDir bin;
+    const std::filesystem::path opener = bin / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nfor argument in \"$@\"; do echo \"[$argument]\"; done > \"$0.arguments\"\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    ::setenv("PATH", (bin.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+    create();
+
+    EXPECT_EQ(plugin->pressButton(*instance, "helpButton"), kOfxStatOK);
+    std::ifstream arguments(opener.string() + ".arguments");
+    std::stringstream text;
+    text << arguments.rdbuf();
+    EXPECT_EQ(text.str(), "[https://www.nordhue.com/shadeforge/help]\n");
 }
 
 TEST_F(InstanceTest, ExportAndImportButtonsChangeNothingYet)
