@@ -2,8 +2,12 @@
 
 #include "shared/LUTCatalogue.h"
 #include "shared/LUTNameTables.h"
+#include "shared/Logger.h"
+#include "shared/LookLibraryPass.h"
 #include "shared/NameMatching.h"
+#include "shared/X02Path.h"
 
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -72,15 +76,45 @@ void setPalettes()
     g_paletteAOptionsArray = std::move(palettes);
 }
 
-} // namespace
+// Empty when there is no library folder: the choices then list only their
+// placeholders, and the effect still loads. The lookup logs its own empty
+// answers.
+std::string lookLibraryFolder()
+{
+    try {
+        return getX02Path(X02PATH_LOOK_LIBRARY);
+    } catch (const std::filesystem::filesystem_error &error) {
+        SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Unable to find the look library folder: {}", error.what());
+        return {};
+    }
+}
 
-void matchLUTs()
+template <typename LibraryFolder>
+void matchOnce(LibraryFolder libraryFolder)
 {
     std::lock_guard lock(g_lutMatchMutex);
     if (g_matched)
         return;
     expectBuiltInNames();
+    if (const std::string root = libraryFolder(); !root.empty())
+        matchLibraryLooks(root);
     buildCatalogueFromMatches();
     setPalettes();
     g_matched = true;
 }
+
+} // namespace
+
+void matchLUTs()
+{
+    matchOnce(lookLibraryFolder);
+}
+
+namespace detail {
+
+void matchLUTsIn(const std::string &libraryRoot)
+{
+    matchOnce([&libraryRoot] { return libraryRoot; });
+}
+
+} // namespace detail

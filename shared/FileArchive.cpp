@@ -2,6 +2,7 @@
 
 #include "Util/Assert.h"
 #include "Util/LittleEndian.h"
+#include "Util/RegularFile.h"
 #include "shared/ArchiveKey.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,23 +33,6 @@ constexpr std::size_t kMaxReadNameSearch = kNameFieldSize + 1;
 void report(const std::string &message)
 {
     std::cout << message << std::endl;
-}
-
-// Reads exactly size bytes at offset; a short file or a read error is a
-// failure.
-bool readFully(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
 }
 
 // The name a reader finds for an entry: the name field keeps at most
@@ -73,41 +56,25 @@ bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
     return true;
 }
 
-// Opens path for reading without waiting: opening a FIFO or a device for
-// reading can block until another process writes, and only regular files are
-// taken anyway (regularFileSize refuses the rest).
-int openForReading(const std::string &path)
-{
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
-
-std::optional<std::uint64_t> regularFileSize(int fd)
-{
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
 // The descrambled index of the archive open on fd, or nothing when the file
 // is too short for its size field or its index, or a record's name or
 // payload does not lie inside it.
 std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
                                                                        const std::vector<std::uint8_t> &key)
 {
-    const std::optional<std::uint64_t> fileSize = regularFileSize(fd);
+    const std::optional<std::uint64_t> fileSize = vexa::regular_file_size(fd);
     if (!fileSize || *fileSize < kSizeFieldSize)
         return std::nullopt;
 
     std::uint8_t sizeField[kSizeFieldSize];
-    if (!readFully(fd, 0, sizeField, kSizeFieldSize))
+    if (!vexa::read_fully_at(fd, 0, sizeField, kSizeFieldSize))
         return std::nullopt;
     const std::uint32_t indexSize = vexa::readU32LE(sizeField);
     if (indexSize > *fileSize - kSizeFieldSize)
         return std::nullopt;
 
     std::vector<std::uint8_t> index(indexSize);
-    if (!readFully(fd, kSizeFieldSize, index.data(), index.size()))
+    if (!vexa::read_fully_at(fd, kSizeFieldSize, index.data(), index.size()))
         return std::nullopt;
     dobuf(index, key);
 
@@ -163,7 +130,7 @@ bool FileArchive::openArchive(const std::string &path)
         closeLocked();
     }
 
-    const int fd = openForReading(path);
+    const int fd = vexa::open_for_reading_without_waiting(path);
     if (fd == -1) {
         const int error = errno;
         report("Cannot open archive - " + path + ", error: " + std::to_string(error));
@@ -200,7 +167,7 @@ bool FileArchive::readFile(const std::string &fileName, std::vector<std::uint8_t
 
     const FILE_DESC &desc = found->second;
     std::vector<std::uint8_t> payload(std::size_t{desc.size} + 1, 0);
-    if (!readFully(m_fd, desc.offset, payload.data(), desc.size)) {
+    if (!vexa::read_fully_at(m_fd, desc.offset, payload.data(), desc.size)) {
         // The file shrank after its index was checked.
         report("Archive is corrupted");
         return false;
@@ -245,17 +212,17 @@ std::vector<std::string> FileArchive::files() const
 bool FileArchive::addFile(const std::string &filePath, const std::string &name)
 {
     std::lock_guard lock(m_mutex);
-    const int fd = openForReading(filePath);
+    const int fd = vexa::open_for_reading_without_waiting(filePath);
     if (fd == -1)
         return false;
 
     // Sizes are 32-bit in the archive; an empty file is not taken in.
-    const std::optional<std::uint64_t> size = regularFileSize(fd);
+    const std::optional<std::uint64_t> size = vexa::regular_file_size(fd);
     std::vector<std::uint8_t> payload;
     bool read = size && *size > 0 && *size <= std::numeric_limits<std::uint32_t>::max();
     if (read) {
         payload.resize(*size);
-        read = readFully(fd, 0, payload.data(), payload.size());
+        read = vexa::read_fully_at(fd, 0, payload.data(), payload.size());
     }
     ::close(fd);
     if (!read)

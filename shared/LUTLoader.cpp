@@ -1,15 +1,15 @@
 #include "shared/LUTLoader.h"
 
 #include "Util/Assert.h"
+#include "Util/RegularFile.h"
 #include "shared/FileArchive.h"
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -221,19 +221,14 @@ bool LUTLoader::load(const std::string &path)
 {
     if (holdsSource(path))
         return true;
-    // Only regular files: opening a FIFO waits for a writer, and a device such
-    // as /dev/zero would be read into memory without end.
-    std::error_code statusError;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, statusError))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    auto content = vexa::read_regular_file(path);
+    auto *text = std::get_if<std::vector<std::uint8_t>>(&content);
+    if (!text) {
         std::cout << "Cannot open file " << path << std::endl;
         return false;
     }
-    std::vector<std::uint8_t> text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    text.push_back(0);
-    return loadFrom(text, path);
+    text->push_back(0);
+    return loadFrom(*text, path);
 }
 
 bool LUTLoader::holdsSource(const std::string &source) const

@@ -24,6 +24,7 @@ constexpr const char *kColourSpace = "aces/linear";
 constexpr const char *kDefaultOutputUID = "88181F53-F403-41D6-BC80-D199E01D0C62";
 constexpr const char *kNukeAcesRow = "ACEScg | AP1";
 constexpr const char *kBaselightAcesRow = "ACES 2065-1 | AP0";
+constexpr const char *kNoPostProcessLook = "No Post Process Look";
 
 DoubleParamDescriptor *defineScaleParam(ImageEffectDescriptor &desc, const std::string &name, const std::string &label,
                                         const std::string &hint, const GroupParamDescriptor *group, double min,
@@ -257,6 +258,10 @@ void definePostProcessAndTests(ImageEffectDescriptor &desc)
     defineBool(desc, "postProcessAdjust", "Enable Post Processing", postProcess);
     ChoiceParamDescriptor *options =
         defineChoice(desc, "postProcessOptions", "PP Options", std::nullopt, "g_postProcessLUT");
+    // Hosts reject a choice without options. The stand-in takes index 0, where
+    // the first post-process look would be, and resolves to no LUT.
+    if (options->getNOptions() == 0)
+        options->appendOption(kNoPostProcessLook);
     enableWithDefault(*options);
     options->setParent(*postProcess);
     defineScale(desc, "postProcessValue", "PP Intensity", postProcess, 0, 1, g_postProcessDef);

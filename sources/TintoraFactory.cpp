@@ -4,7 +4,10 @@
 #include "shared/CatalogueMatch.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
+#include "sources/CudaBackend.h"
 #include "sources/TintoraZR.h"
+
+#include <ShadeforgeRevision.h>
 
 namespace TintoraBeta2 {
 
@@ -53,8 +56,10 @@ void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
     desc.setRenderTwiceAlways(false);
     desc.setSupportsMultipleClipPARs(false);
     desc.setSupportsMultipleClipDepths(true);
+    // CUDA only where this build carries it; OpenCL everywhere, as a host
+    // that offers it has the OpenCL loader the render opens.
     desc.setSupportsOpenCLBuffersRender(true);
-    desc.setSupportsCudaRender(true);
+    desc.setSupportsCudaRender(cudaRenderBuilt());
     desc.setSupportsMetalRender(false);
 
     g_pluginPath = desc.getPropertySet().propGetString(kOfxPluginPropFilePath);

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <barrier>
@@ -105,6 +106,32 @@ TEST_F(LoggerTest, ConcurrentFirstCallsAllGetTheFileLogger)
         EXPECT_EQ(fallbacks, 0) << "threads were sent to standard error while the log file was being opened";
         EXPECT_TRUE(glLog::s_logger);
     }
+}
+
+// Other parts of the process find the plug-in's logger by its name.
+TEST_F(LoggerTest, FileLoggerIsRegisteredUnderItsName)
+{
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    const std::shared_ptr<spdlog::logger> found = spdlog::get("Shadeforge OFX");
+    ASSERT_EQ(found, logger);
+    found->warn("found by name");
+    found->flush();
+    EXPECT_NE(readFile(logFile()).find("[warning] found by name\n"), std::string::npos) << readFile(logFile());
+}
+
+// A new session continues the file of the last one instead of pushing it
+// aside, so a crash report still finds the lines before the restart.
+TEST_F(LoggerTest, AnEarlierLogIsContinued)
+{
+    fs::create_directories(logFile().parent_path());
+    std::ofstream(logFile()) << "line of an earlier session\n";
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    logger->info("Logging started");
+    logger->flush();
+    const std::string text = readFile(logFile());
+    EXPECT_TRUE(text.starts_with("line of an earlier session\n")) << text;
+    EXPECT_NE(text.find("[info] Logging started\n"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(logFile().parent_path() / "Shadeforge-OFX.1.log"));
 }
 
 TEST_F(LoggerTest, FullFileRotatesKeepingFourOlderFiles)

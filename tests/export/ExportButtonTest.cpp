@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "DialogFixture.h"
 
 #include "TempDir.h"
 #include "shared/LUTLoader.h"
@@ -6,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +24,7 @@ protected:
     void SetUp() override
     {
         InstanceTest::SetUp();
+        useTheBuiltBundlesDialogs();
         create();
     }
 
@@ -55,6 +62,33 @@ TEST_F(ExportButtonTest, CancellingWritesNothingAndIsNoFailure)
     EXPECT_EQ(plugin->pressButton(*instance, "export33LUTButton"), kOfxStatOK);
     EXPECT_TRUE(driver.answered());
     EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// The save dialog falls back to the nearest existing parent of a missing
+// folder, so the export folder must exist for the dialog to show it: /opt is
+// replaced by an empty one, private to this test's mount namespace.
+TEST_F(ExportButtonTest, ButtonsOpenTheSaveDialogInTheTintoraLUTFolder)
+{
+    ASSERT_STREQ(std::getenv("SHADEFORGE_ISOLATED"), "1") << "the test needs its private mount namespace";
+    ASSERT_EQ(::mount("shadeforge-test", "/opt", "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
+    fs::create_directories("/opt/resolve/LUT/Tintora");
+    for (const char *button : {"export33LUTButton", "export65LUTButton"}) {
+        std::string shownFolder;
+        DialogDriver driver([&](GtkFileChooserDialog *dialog) {
+            shownFolder = currentFolder(dialog);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        EXPECT_EQ(plugin->pressButton(*instance, button), kOfxStatOK);
+        EXPECT_TRUE(driver.answered()) << button;
+        EXPECT_EQ(shownFolder, "/opt/resolve/LUT/Tintora") << button;
+    }
+}
+
+// /proc takes no new files, not even from root.
+TEST_F(ExportButtonTest, FailedWriteFailsThePress)
+{
+    EXPECT_EQ(pressAndSaveAs("export33LUTButton", "/proc/look"), kOfxStatFailed);
+    EXPECT_FALSE(fs::exists("/proc/look.cube"));
 }
 
 } // namespace

@@ -139,4 +139,15 @@ TEST_F(FileChooserTest, NoDisplayIsLoggedAndAnswersNothing)
     EXPECT_EQ(processLocale(), "C");
 }
 
+// A bundle whose dialog module is missing (a partial copy) still runs: its
+// dialogs answer as cancelled and the log says why.
+TEST_F(FileChooserTest, MissingDialogModuleIsLoggedAndAnswersNothing)
+{
+    g_pluginPath = folder.path().string();
+    EXPECT_EQ(saveDialog(PluginParams{}, ""), "");
+    const std::string expected = "[error] Cannot open a dialog: cannot load the dialog module: " +
+                                 (folder / "Contents/Linux-x86-64/ShadeforgeDialogs.so").string();
+    EXPECT_NE(pluginLogText().find(expected), std::string::npos) << pluginLogText();
+}
+
 } // namespace

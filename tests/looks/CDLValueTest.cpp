@@ -2,6 +2,7 @@
 #include "Shared/HashCombine.h"
 
 #include "CapturedLog.h"
+#include "DocumentedHashRule.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +176,30 @@ TEST(CDLValue, HashIgnoresTextAndFollowsTheGrade)
     CDLValue moved = value;
     moved.pivot = 0.31;
     EXPECT_NE(vexa::hashOf(value), vexa::hashOf(moved));
+}
+
+TEST(CDLValue, HashChainsItsPartsInTheDocumentedOrder)
+{
+    const CDLValue value = sampleGrade();
+    const std::hash<double> number;
+    EXPECT_EQ(vexa::hashOf(value),
+              hashrule::chain({vexa::hashOf(value.plValue), value.liftValue.hash(), value.gammaValue.hash(),
+                               value.gainValue.hash(), number(value.temperature), number(value.saturation),
+                               number(value.contrast), number(value.pivot)}));
+    // A zero grade: every zero hashes to 0 and each wheel to its mode alone.
+    const std::uint64_t zeroVector = hashrule::chain({0, 0, 0});
+    const std::uint64_t zeroLights = hashrule::chain({0, zeroVector, zeroVector});
+    CDLValue zero;
+    zero.liftValue = ColorWheelValue(glm::vec3(0.0f), 0.0f, Mode::Lift);
+    zero.gammaValue = ColorWheelValue(glm::vec3(0.0f), 0.0f, Mode::Gamma);
+    zero.gainValue = ColorWheelValue(glm::vec3(0.0f), 0.0f, Mode::Gain);
+    zero.saturation = zero.contrast = zero.pivot = 0.0;
+    const auto wheel = [](Mode mode) { return hashrule::chain({0, 0, 0, 0, std::uint64_t(mode)}); };
+    EXPECT_EQ(vexa::hashOf(zero), hashrule::chain({zeroLights, wheel(Mode::Lift), wheel(Mode::Gamma),
+                                                   wheel(Mode::Gain), 0, 0, 0, 0}));
     std::uint64_t seed = 1;
-    vexa::hash_combine(seed, value);
-    EXPECT_EQ(seed, vexa::combineHashes(1, vexa::hashOf(value)));
+    vexa::hash_combine(seed, zero);
+    EXPECT_EQ(seed, hashrule::combine(1, vexa::hashOf(zero)));
 }
 
 } // namespace

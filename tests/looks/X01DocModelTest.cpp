@@ -2,11 +2,15 @@
 
 #include "Util/UUID.h"
 
+#include "DocumentedHashRule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -101,6 +105,23 @@ TEST(X01DocModel, SetSFParamsMarksChangedOnlyOnADifference)
     nan.changed = false;
     nan.setSFParams(withNaN);
     EXPECT_TRUE(nan.changed);
+}
+
+// An absent text stands for what the standard library's hash gives an empty
+// optional, as the parameter set's optional uid hashes.
+TEST(X01DocModel, HashChainsTheLookInTheDocumentedOrder)
+{
+    X01Doc doc;
+    doc.name = "Warm";
+    doc.note = "for dailies";
+    doc.tags = {"day", "exterior"};
+    doc.categories = {"film"};
+    doc.projectOwner = "";
+    doc.albumCover = std::vector<std::uint8_t>{7, 250};
+    const std::hash<std::string> text;
+    const std::uint64_t absent = std::hash<std::optional<std::string>>{}(std::nullopt);
+    EXPECT_EQ(doc.hash(), hashrule::chain({doc.params.hash(), text("Warm"), text("for dailies"), text("day"),
+                                           text("exterior"), text("film"), absent, text(""), absent, 7, 250}));
 }
 
 TEST(X01DocModel, HashCoversTheLookButNotItsIdentityOrLUTs)

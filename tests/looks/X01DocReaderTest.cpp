@@ -1,6 +1,7 @@
 #include "Shared/X01Doc.h"
 
 #include "CapturedLog.h"
+#include "FifoWait.h"
 #include "TempDir.h"
 #include "X01TestDocuments.h"
 
@@ -9,6 +10,9 @@
 #include <tinyxml2.h>
 
 #include <functional>
+#include <future>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -248,6 +252,36 @@ TEST_F(X01DocReader, LazyLUTOfADeletedFileStaysAbsent)
     EXPECT_FALSE(doc.compressedLUT());
     EXPECT_FALSE(doc.compressedPreProcessLUT());
     EXPECT_FALSE(doc.lut.loaded);
+}
+
+// The import dialog hands over any path the user picks, and a document's
+// file may be replaced after it was listed.
+TEST_F(X01DocReader, OnlyRegularFilesAreReadAndAFifoIsNotWaitedFor)
+{
+    const std::string fifo = dir.file("pipe.x01");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] { return errorOf(X01Doc::fromFile(fifo, dir.path(), true)); });
+    EXPECT_TRUE(returnsWithoutAWriter(opened, fifo)) << "fromFile waited for a writer";
+    EXPECT_EQ(opened.get(), "XML_ERROR_FILE_READ_ERROR");
+    EXPECT_EQ(errorOf(X01Doc::fromFile("/dev/zero", dir.path(), true)), "XML_ERROR_FILE_READ_ERROR");
+}
+
+TEST_F(X01DocReader, LazyLUTOfAFileReplacedByAFifoStaysUnloaded)
+{
+    const auto payload = storedLZ4Stream(entryBytes(identityEntries()));
+    X01Doc doc = readOk(lutDocument(payload));
+    const auto path = dir / "look.x01";
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto loaded = std::async(std::launch::async, [&] { return doc.compressedLUT().has_value(); });
+    EXPECT_TRUE(returnsWithoutAWriter(loaded, path.string())) << "the lazy load waited for a writer";
+    EXPECT_FALSE(loaded.get());
+    EXPECT_FALSE(doc.lut.loaded);
+
+    std::filesystem::remove(path);
+    write(lutDocument(payload));
+    ASSERT_TRUE(doc.compressedLUT());
+    EXPECT_EQ(doc.compressedLUT()->compressedData, payload);
 }
 
 TEST_F(X01DocReader, CopyCannotLoadWhatWasNotLoaded)

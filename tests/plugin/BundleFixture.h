@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The built bundle, opened the way a host opens it, with a host that tests
 // may configure before SetUp.
@@ -31,3 +33,20 @@ protected:
     std::unique_ptr<testhost::LoadedBundle> bundle;
     std::unique_ptr<testhost::HostedPlugin> plugin;
 };
+
+// The log reaches its file through the file's own buffering, complete once
+// the host process has ended: describe runs in a child that then exits.
+inline std::vector<std::string> logLinesOfAChildThatDescribed(testhost::HostedPlugin &plugin)
+{
+    EXPECT_EXIT(
+        {
+            const bool described = plugin.load() == kOfxStatOK && plugin.describe() == kOfxStatOK;
+            std::exit(described ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    std::ifstream in("/usr/local/TintoraAi/Logs/Shadeforge-OFX.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}

@@ -1,5 +1,9 @@
 #include "BundleFixture.h"
 
+#include "sources/CudaBackend.h"
+
+#include <ShadeforgeRevision.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -8,25 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char *kLogFile = "/usr/local/TintoraAi/Logs/Shadeforge-OFX.log";
-
-// The log reaches its file through the file's own buffering, complete once
-// the host process has ended: describe runs in a child that then exits.
-std::vector<std::string> logLinesOfAChildThatDescribed(testhost::HostedPlugin &plugin)
-{
-    EXPECT_EXIT(
-        {
-            const bool described = plugin.load() == kOfxStatOK && plugin.describe() == kOfxStatOK;
-            std::exit(described ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-    std::ifstream in(kLogFile);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST_F(BundleTest, OffersExactlyOneEffect)
 {
@@ -60,7 +45,8 @@ TEST_F(BundleTest, DescribeSetsEverySetting)
         {kOfxImageEffectPropSupportedPixelDepths, {"OfxBitDepthFloat"}},
         {kOfxImageEffectPluginRenderThreadSafety, {"OfxImageEffectRenderUnsafe"}},
         {"OfxImageEffectPropOpenCLRenderSupported", {"true"}},
-        {"OfxImageEffectPropCudaRenderSupported", {"true"}},
+        // Offered only by a build that carries the CUDA path.
+        {"OfxImageEffectPropCudaRenderSupported", {cudaRenderBuilt() ? "true" : "false"}},
         {"OfxImageEffectPropMetalRenderSupported", {"false"}},
     };
     for (const auto &row : stringRows)

@@ -2,8 +2,12 @@
 #include "NoDisplay.h"
 #include "PluginLog.h"
 
-#include "sources/HelpPage.h"
+#include "TempDir.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -199,34 +203,41 @@ TEST_F(InstanceTest, DropdownIndexIsTheBoundChoice)
     effect->setDropdownIndex("g_noSuchTable", 1);
 }
 
-TEST(HelpPageTest, OpensTheAddressWithTheDesktopOpenerWithoutAShell)
+// A stand-in for the desktop's opener, first on PATH, notes the arguments it
+// was started with; the button waits for the opener, so they are there when
+// the press returns.
+TEST_F(InstanceTest, HelpButtonOpensTheHelpPageWithTheDesktopOpener)
 {
-    EXPECT_EQ(TintoraBeta2::helpPageCommand(),
-              (std::vector<std::string>{"xdg-open", TintoraBeta2::kHelpPageAddress}));
+    TempDir bin;
+    const std::filesystem::path opener = bin / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nfor argument in \"$@\"; do echo \"[$argument]\"; done > \"$0.arguments\"\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    ::setenv("PATH", (bin.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+    create();
+
+    EXPECT_EQ(plugin->pressButton(*instance, "helpButton"), kOfxStatOK);
+    std::ifstream arguments(opener.string() + ".arguments");
+    std::stringstream text;
+    text << arguments.rdbuf();
+    EXPECT_EQ(text.str(), "[https://www.nordhue.com/shadeforge/help]\n");
 }
 
-struct DialogButtonRow {
-    const char *button;
-    bool opensDialog;
-};
-
-// A render node has no display: a button that needs a dialog answers as a
+// A render node has no display: every button that needs a dialog answers as a
 // cancelled one, changes nothing and says why in the log.
 TEST_F(InstanceTest, DialogButtonsWithoutADisplayChangeNothing)
 {
-    const DialogButtonRow rows[] = {
-        {"export33LUTButton", true}, {"export65LUTButton", true}, {"exportX01", false}, {"importX01", false}};
+    const char *const buttons[] = {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"};
     removeDisplay();
     create();
     ASSERT_EQ(plugin->syncPrivateData(*instance), kOfxStatOK);
-    for (const DialogButtonRow &row : rows) {
-        SCOPED_TRACE(row.button);
+    for (const char *button : buttons) {
+        SCOPED_TRACE(button);
         const std::size_t logLength = pluginLogText().size();
         instance->deliveredChanges.clear();
-        EXPECT_EQ(plugin->pressButton(*instance, row.button), kOfxStatOK);
+        EXPECT_EQ(plugin->pressButton(*instance, button), kOfxStatOK);
         EXPECT_EQ(instance->deliveredChanges.size(), 1u) << "only the press itself";
         const std::string logged = pluginLogText().substr(logLength);
-        EXPECT_EQ(logged.find("Cannot open a dialog") != std::string::npos, row.opensDialog) << logged;
+        EXPECT_NE(logged.find("Cannot open a dialog"), std::string::npos) << logged;
     }
 }
 

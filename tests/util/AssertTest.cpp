@@ -34,8 +34,9 @@ TEST(CheckedIntCastDeathTest, UnsignedTargetReportsConditionAndHeader)
 TEST(AssertDeathTest, FailedConditionIsLoggedWithItsText)
 {
     const int min = 2;
+    // Critical: the one level that says the process ends here.
     EXPECT_DEATH_LOGGING_TO_STDOUT(VEXA_ASSERT(0 <= min && min <= 1),
-                 "Assertion failed: 0 <= min && min <= 1 in tests/util/AssertTest.cpp:[0-9]+");
+                 "\\[critical\\] Assertion failed: 0 <= min && min <= 1 in tests/util/AssertTest.cpp:[0-9]+");
 }
 
 TEST(AssertTest, TrueConditionEvaluatesOnceAndContinues)
@@ -90,7 +91,7 @@ TEST(TerminateDeathTest, NullHandlerRemovesAnInstalledOne)
 TEST(AssertDeathTest, RecoveryOverrunIsReported)
 {
     EXPECT_DEATH_LOGGING_TO_STDOUT(vexa::AssertRecoveryOverrun("file.cpp", 12),
-                 "ASSERT recovery branch did not bail out in file.cpp:12");
+                 "\\[critical\\] ASSERT recovery branch did not bail out in file.cpp:12");
 }
 
 } // namespace

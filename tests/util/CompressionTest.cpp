@@ -114,20 +114,48 @@ TEST(GrowingDecoders, StreamNeedingMoreThanTheCapGivesNothing)
     }
 }
 
-TEST(ZlibDecompression, InputWhoseFirstAreaPassesTheCapGivesNothing)
+TEST(GrowingDecoders, InputLargerThanTheCapIsNotDecoded)
 {
-    const Bytes input(vexa::kMaxDecompressedSize / 4 + 1, 0);
-    EXPECT_FALSE(vexa::decompress(CompressionAlgorithm::Zlib, input).has_value());
+    for (const CompressionAlgorithm algorithm : kGrowingDecoders) {
+        SCOPED_TRACE(int(algorithm));
+        // Starts with a valid stream, so only the size check can refuse it.
+        Bytes input = *vexa::compress(algorithm, compressibleBytes(100));
+        input.resize(vexa::kMaxDecompressedSize + 1);
+        EXPECT_FALSE(vexa::decompress(algorithm, input).has_value());
+        input.resize(vexa::kMaxDecompressedSize);
+        EXPECT_EQ(vexa::decompress(algorithm, input), compressibleBytes(100));
+    }
 }
 
-TEST(LzmaDecompression, InputLargerThanTheCapIsNotDecoded)
+TEST(GrowingDecoders, StreamsGrowToTheCapAndNoFurther)
 {
-    // Starts with a valid stream, so only the size check can refuse it.
-    Bytes input = *vexa::compress(CompressionAlgorithm::LZMA, compressibleBytes(100));
-    input.resize(vexa::kMaxDecompressedSize + 1);
-    EXPECT_FALSE(vexa::decompress(CompressionAlgorithm::LZMA, input).has_value());
-    input.resize(vexa::kMaxDecompressedSize);
-    EXPECT_TRUE(vexa::decompress(CompressionAlgorithm::LZMA, input).has_value());
+    constexpr std::size_t kMiB = 1 << 20;
+    const struct {
+        const char *name;
+        CompressionAlgorithm algorithm;
+        std::size_t decodedSize;
+        std::size_t padding;
+        bool decodes;
+    } rows[] = {
+        // Sizes whose last doubling would pass the cap.
+        {"60 MiB deflate", CompressionAlgorithm::Zlib, 60 * kMiB, 0, true},
+        {"70 MiB XZ and stream padding", CompressionAlgorithm::LZMA, 70 * kMiB, 8, true},
+        {"deflate of exactly the cap", CompressionAlgorithm::Zlib, vexa::kMaxDecompressedSize, 0, true},
+        {"XZ of exactly the cap", CompressionAlgorithm::LZMA, vexa::kMaxDecompressedSize, 0, true},
+        {"deflate one byte past the cap", CompressionAlgorithm::Zlib, vexa::kMaxDecompressedSize + 1, 0, false},
+        {"XZ one byte past the cap", CompressionAlgorithm::LZMA, vexa::kMaxDecompressedSize + 1, 0, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes packed = compression_test::streamOfZeros(row.algorithm, row.decodedSize);
+        packed.resize(packed.size() + row.padding, 0);
+        const auto decoded = vexa::decompress(row.algorithm, packed);
+        ASSERT_EQ(decoded.has_value(), row.decodes);
+        if (decoded) {
+            EXPECT_EQ(decoded->size(), row.decodedSize);
+            EXPECT_EQ(std::count(decoded->begin(), decoded->end(), 0), std::ptrdiff_t(row.decodedSize));
+        }
+    }
 }
 
 // Streams written by the xz tool (level 0) around the 43-byte text below, one
@@ -199,13 +227,23 @@ TEST(LzmaDecompression, DictionaryBeyondTheMemoryLimitIsRefused)
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(std::string(decoded->begin(), decoded->end()), kXzFixtureText);
 
-    // The same stream whose block header (with its CRC) asks for a 1536 MiB
-    // dictionary: refused instead of allocated for a 43-byte text.
-    Bytes hugeDictionary = level9;
-    hugeDictionary[16] = 0x25;
-    const std::uint8_t headerCrc[] = {0x3b, 0x78, 0x7b, 0x41};
-    std::copy(std::begin(headerCrc), std::end(headerCrc), hugeDictionary.begin() + 20);
-    EXPECT_FALSE(vexa::decompress(CompressionAlgorithm::LZMA, hugeDictionary).has_value());
+    // The same stream whose block header (with its CRC) asks for a larger
+    // dictionary than any preset uses: refused instead of allocated for a
+    // 43-byte text.
+    const struct {
+        const char *dictionary;
+        std::uint8_t sizeCode;
+        std::uint8_t headerCrc[4];
+    } rows[] = {
+        {"96 MiB", 0x1d, {0x75, 0xa8, 0xe4, 0x74}},
+        {"1536 MiB", 0x25, {0x3b, 0x78, 0x7b, 0x41}},
+    };
+    for (const auto &row : rows) {
+        Bytes largerDictionary = level9;
+        largerDictionary[16] = row.sizeCode;
+        std::copy(std::begin(row.headerCrc), std::end(row.headerCrc), largerDictionary.begin() + 20);
+        EXPECT_FALSE(vexa::decompress(CompressionAlgorithm::LZMA, largerDictionary).has_value()) << row.dictionary;
+    }
 }
 
 TEST(LzmaCompression, WritesStandardXzWithSha256Check)

@@ -59,8 +59,12 @@ TEST(GrowingDecode, AreaDoublesOnlyWhileItFills)
         // be decoded again in ever larger areas up to the cap.
         {"truncated within the first area", 1000, 700, true, false, 1000},
         {"truncated after one doubling", 1000, 1500, true, false, 2000},
+        // A doubling that would pass the cap stops at it instead.
+        {"ends at the cap", vexa::kMaxDecompressedSize / 2 + 1, vexa::kMaxDecompressedSize, false, true,
+         vexa::kMaxDecompressedSize},
         {"would pass the cap", vexa::kMaxDecompressedSize / 2 + 1, vexa::kMaxDecompressedSize + 10, false, false,
-         vexa::kMaxDecompressedSize / 2 + 1},
+         vexa::kMaxDecompressedSize},
+        {"first area beyond the cap", vexa::kMaxDecompressedSize + 10, 100, false, true, vexa::kMaxDecompressedSize},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -3,7 +3,7 @@
 #include "Shared/TokenStrings.h"
 #include "Shared/X01CompressedLUTElement.h"
 #include "Shared/X01DocFields.h"
-#include "Shared/X01File.h"
+#include "Shared/X01DocLoad.h"
 #include "Shared/X01NumberText.h"
 #include "Util/Base64.h"
 #include "Util/Filesystem.h"
@@ -152,16 +152,12 @@ void finishReading(X01Doc &doc)
 std::variant<X01Doc, std::string> X01Doc::fromFile(const std::filesystem::path &path,
                                                    const std::filesystem::path &libraryRoot, bool lazy)
 {
-    const std::string pathText = to_string(path);
-    internal::UniqueFile file(std::fopen(pathText.c_str(), "rb"));
-    if (!file)
-        return std::string("Failed to open file");
     tinyxml2::XMLDocument xml(true, tinyxml2::PRESERVE_WHITESPACE);
-    const XMLError loaded = xml.LoadFile(file.get());
-    if (!internal::closeFile(file))
-        spdlog::error("Failed to close file in function {}, {}", "fromFile", pathText);
-    if (loaded != tinyxml2::XML_SUCCESS)
+    if (const XMLError loaded = internal::loadRegularFile(xml, path); loaded != tinyxml2::XML_SUCCESS) {
+        if (loaded == tinyxml2::XML_ERROR_FILE_NOT_FOUND)
+            return std::string("Failed to open file");
         return std::string(tinyxml2::XMLDocument::ErrorIDToName(loaded));
+    }
     const XMLElement *root = xml.FirstChildElement("x01Doc");
     if (!root)
         return std::string("No <x01Doc> element.");

@@ -1,6 +1,6 @@
 #pragma once
 
-// C stdio files for the look-document reader and writer: closed on every way
+// C stdio files for the look-document writer: closed on every way
 // out, and closed explicitly where the result of closing matters.
 
 #include <cstdio>

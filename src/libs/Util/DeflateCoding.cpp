@@ -59,7 +59,9 @@ DecodeStep toDecodeStep(int result)
 
 OptionalBytes decompressDeflate(ByteSpan data)
 {
-    if (data.empty() || data.size() > kMaxDecompressedSize / kInitialExpansion)
+    // Stored blocks make a valid stream slightly longer than its output, so
+    // only input beyond the cap is sure to decode past it.
+    if (data.empty() || data.size() > kMaxDecompressedSize)
         return std::nullopt;
 
     ZStream inflater(inflateEnd);

@@ -7,9 +7,10 @@
 namespace vexa {
 namespace {
 
-// A dictionary larger than the largest output we accept buys nothing, so a
-// header that asks for more is refused instead of being allocated.
-constexpr std::uint64_t kDecoderMemoryLimit = 128u << 20;
+// What the largest standard preset (xz -9, a 64 MiB dictionary) needs to
+// decode, with room for the decoder's own state. Our writer uses the default
+// preset; a header that asks for more is refused instead of being allocated.
+constexpr std::uint64_t kDecoderMemoryLimit = 65u << 20;
 
 // The integrity check of the streams we write.
 constexpr lzma_check kWrittenCheck = LZMA_CHECK_SHA256;
