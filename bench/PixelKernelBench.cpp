@@ -1,14 +1,19 @@
-// Throughput of the CPU render through the real processor on every core,
-// against a plain copy of the same frame through the same host threads and
-// band split as the memory-bandwidth yardstick. Each look reports megapixels
-// per second, the copy's, and its ratio to the copy (targets: default look
-// at least 0.3, every stage at least 0.1).
+// Throughput of the CPU render through the real processor, on every core and
+// on one, with the scalar kernel and with the batched kernel of the fastest
+// instruction set this CPU runs, against a plain copy of the same frame
+// through the same host threads and band split as the memory-bandwidth
+// yardstick. Each look reports megapixels per second, the copy's, and its
+// ratio to the copy (targets for the batched kernel: default look at least
+// 0.3, the realistic look at least 0.1, and at least 4 times the scalar
+// kernel's rate on every look with stages on).
 #include "ofx/Image.h"
 #include "ofx/ImageProcessor.h"
 #include "ofx/Suites.h"
+#include "sources/RowKernel.h"
 #include "sources/TintoraProcessor.h"
 #include "tests/host/HostEffect.h"
 #include "tests/host/HostImage.h"
+#include "tests/host/MultiThreadSuite.h"
 #include "tests/host/TestHost.h"
 #include "tests/pipeline/KernelFixtures.h"
 
@@ -19,30 +24,23 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using testhost::HostImage;
 
-// The in-process host, reporting this machine's core count, with our
-// OpenFX layer wired to it.
+// The in-process host with our OpenFX layer wired to it.
 struct Host
 {
-    testhost::TestHost host{hostConfig()};
+    testhost::TestHost host;
     testhost::HostEffect effect;
 
     Host()
     {
         OFX::Private::setHost(host.record());
         OFX::Private::fetchSuites();
-    }
-
-    static testhost::HostConfig hostConfig()
-    {
-        testhost::HostConfig config;
-        config.cpuCount = std::max(1u, std::thread::hardware_concurrency());
-        return config;
     }
 };
 
@@ -52,17 +50,25 @@ Host& host()
     return instance;
 }
 
+// Has the host report this machine's core count, or one core.
+void useCores(bool oneThread)
+{
+    testhost::setCpuCount(oneThread ? 1 : std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // A source and an output image of one frame size, the source holding a
 // smooth gradient.
 struct Frame
 {
     int width;
     int height;
+    RowKernel kernel;
     HostImage source;
     HostImage output;
 
-    Frame(int w, int h)
-        : width(w), height(h), source(HostImage::Layout{{0, 0, w, h}}), output(HostImage::Layout{{0, 0, w, h}})
+    Frame(int w, int h, RowKernel rowKernel)
+        : width(w), height(h), kernel(rowKernel), source(HostImage::Layout{{0, 0, w, h}}),
+          output(HostImage::Layout{{0, 0, w, h}})
     {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -109,6 +115,7 @@ void gradeFrame(Frame& frame, const RenderParams& params)
     OFX::Image source(frame.source.handle());
     OFX::Image output(frame.output.handle());
     TintoraBeta2::TintoraProcessor processor(host().effect.handle());
+    processor.setRowKernel(frame.kernel);
     processor.setParams(params);
     processor.setSrcImg(&source);
     processor.setDstImg(&output);
@@ -138,13 +145,17 @@ void measureAgainstCopy(benchmark::State& state, Frame& frame, const RenderParam
     state.counters["MPix/s"] = megapixels / grading.count();
     state.counters["copy MPix/s"] = megapixels / copying.count();
     state.counters["vs copy"] = copying.count() / grading.count();
+    state.SetLabel(rowKernelName(frame.kernel));
 }
 
-// A frame of the benchmark's size, with the host in place for its images.
+// A frame of the benchmark's size, with the host of its thread count in
+// place for its images and the kernel it asks for.
 std::unique_ptr<Frame> frameOf(const benchmark::State& state)
 {
     host();
-    return std::make_unique<Frame>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    useCores(state.range(2) == 1);
+    const RowKernel kernel = state.range(3) != 0 ? fastestRowKernel() : RowKernel::Scalar;
+    return std::make_unique<Frame>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kernel);
 }
 
 // Profile LUTs come at 65 points per edge, the stock LUTs at 33.
@@ -255,12 +266,50 @@ void BM_AllStagesButTestImageLook(benchmark::State& state)
     measureAgainstCopy(state, *frame, look.params);
 }
 
+// A look that a colourist grades with: the camera's input profile and the
+// display's output profile at 65 points, a negative and a print stock at 33,
+// and the everyday controls. Four tables of their own, as four real LUTs
+// compete for the caches.
+void BM_RealisticLook(benchmark::State& state)
+{
+    const std::vector<float> input = latticeOf(kSkewedMap, 65);
+    const std::vector<float> output = latticeOf(kSkewedMap, 65);
+    const std::vector<float> negative = latticeOf(kSkewedMap, 33);
+    const std::vector<float> print = latticeOf(kSkewedMap, 33);
+    RenderParams params = allOffParams();
+    params.idtLut = input.data();
+    params.outputLut = output.data();
+    params.idtLutDim = params.outputLutDim = 65;
+    params.negativeLut = negative.data();
+    params.printLut = print.data();
+    params.negativeLutDim = params.printLutDim = 33;
+    params.negativeIntensity = 1.0f;
+    params.printIntensity = 0.8f;
+    for (int i = 0; i < 3; ++i) {
+        params.liftRGB[i] = 0.02f;
+        params.gammaRGB[i] = 0.95f + 0.05f * static_cast<float>(i);
+        params.gainRGB[i] = 1.1f;
+        params.printerLightsRGB[i] = 0.01f * static_cast<float>(i - 1);
+    }
+    params.saturation = 0.15f;
+    const auto frame = frameOf(state);
+    measureAgainstCopy(state, *frame, params);
+}
+
+// Both frame sizes, on every core (threads 0) and on one, with the scalar
+// kernel (batched 0) and the batched one side by side.
 void frameSizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Args({1920, 1080})->Args({3840, 2160})->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark->ArgNames({"width", "height", "threads", "batched"});
+    for (const std::int64_t threads : {0, 1})
+        for (const auto& size : {std::pair<std::int64_t, std::int64_t>{1920, 1080}, {3840, 2160}})
+            for (const std::int64_t batched : {0, 1})
+                benchmark->Args({size.first, size.second, threads, batched});
+    benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_DefaultLook)->Apply(frameSizes);
+BENCHMARK(BM_RealisticLook)->Apply(frameSizes);
 BENCHMARK(BM_AllStagesLook)->Apply(frameSizes);
 BENCHMARK(BM_AllStagesButTestImageLook)->Apply(frameSizes);
 

@@ -6,31 +6,7 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double kCut = 0.010591;
-constexpr double kA = 5.555556;
-constexpr double kB = 0.052272;
-constexpr double kC = 0.24719;
-constexpr double kD = 0.385537;
-constexpr double kE = 5.367655;
-constexpr double kF = 0.092809;
-// The encoded value at kCut, where the curve turns from linear to log.
-constexpr double kEncodedCut = 0.149658;
-
-constexpr ColourMatrix kAp1ToAwg3 = {{
-    {1.0399061f, -0.09518759f, 0.05528151f},
-    {-0.04532826f, 0.85928494f, 0.18604273f},
-    {-0.01033124f, 0.05464857f, 0.9556813f},
-}};
-
-constexpr ColourMatrix kAwg3ToAp1 = {{
-    {0.96573305f, 0.1119179f, -0.07765088f},
-    {0.04929339f, 1.1840594f, -0.23335285f},
-    {0.0076205f, -0.06649819f, 1.058878f},
-}};
-
-} // namespace
+using namespace logC3;
 
 float logC3Encode(float x)
 {

@@ -1,5 +1,6 @@
 #include "sources/PixelKernel.h"
 
+#include "sources/AcesGamutCompress.h"
 #include "sources/ArriLogC3.h"
 #include "sources/AcesPrimaries.h"
 #include "sources/ColourMatrix.h"
@@ -172,6 +173,9 @@ KernelConstants kernelConstants(const RenderParams& params)
         {0.299f - 0.299f * v, 0.587f - 0.587f * v, 0.114f + 0.886f * v},
     }};
     constants.saturationIsIdentity = isIdentity(constants.saturationMatrix);
+    for (int i = 0; i < 3; ++i)
+        constants.gamutCompressionScale[i] =
+            compressionScale(kGamutCompressionLimit[i], kGamutCompressionThreshold[i], kGamutCompressionPower);
     return constants;
 }
 

@@ -15,6 +15,9 @@ struct KernelConstants
     // skipped: its input lies in 0..1, where the identity matrix returns each
     // channel unchanged.
     bool saturationIsIdentity;
+    // The scale of the ACES gamut compression's curve for the red, green and
+    // blue distances.
+    float gamutCompressionScale[3];
 };
 
 KernelConstants kernelConstants(const RenderParams& params);

@@ -24,6 +24,7 @@ void TintoraProcessor::preProcess()
 {
     // Per-frame values of the block, derived once instead of per pixel.
     constants_ = kernelConstants(renderParams);
+    gradeRow_ = rowGrader(rowKernel_, renderParams);
 }
 
 // The GPU paths grade the whole source-sized frame in one launch; the host's
@@ -64,7 +65,7 @@ void TintoraProcessor::multiThreadProcessImages(const OfxRectI &window)
         clearPixels(out, first - window.x1);
         // The test and guide images are frame-sized and start at the
         // source's origin, wherever the host puts that origin.
-        gradeRow(in, out + 4 * (first - window.x1), last - first, renderParams, constants_, first - source.x1,
+        gradeRow_(in, out + 4 * (first - window.x1), last - first, renderParams, constants_, first - source.x1,
                  y - source.y1, width, false);
         clearPixels(out + 4 * (last - window.x1), window.x2 - last);
     }

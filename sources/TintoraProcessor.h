@@ -4,6 +4,7 @@
 #include "ofx/ImageProcessor.h"
 #include "sources/PixelKernel.h"
 #include "sources/RenderParams.h"
+#include "sources/RowKernel.h"
 
 namespace TintoraBeta2 {
 
@@ -15,6 +16,9 @@ public:
     void setParams(const RenderParams &params) { renderParams = params; }
     RenderParams params() const { return renderParams; }
     void setSrcImg(OFX::Image *image) { srcImg = image; }
+    // The CPU path grades with the fastest kernel this CPU runs unless told
+    // otherwise; tests and benchmarks pin each one.
+    void setRowKernel(RowKernel kernel) { rowKernel_ = kernel; }
 
 protected:
     void preProcess() override;
@@ -26,6 +30,8 @@ private:
     OFX::Image *srcImg = nullptr;
     RenderParams renderParams{};
     KernelConstants constants_{};
+    RowKernel rowKernel_ = fastestRowKernel();
+    RowGrader gradeRow_ = gradeRow;
 };
 
 } // namespace TintoraBeta2

@@ -269,10 +269,8 @@ TEST_F(LookLibraryTest, LinksToFoldersAreFollowedOnceAndCyclesEnd)
     ASSERT_NE(linked, nullptr);
     EXPECT_EQ(linked->file, library / "ODT/Linked Look.x01");
     EXPECT_TRUE(g_notFoundX01s.empty());
-    EXPECT_NE(log.text().find("[error] Unable to open and parse x01: " + (library / "IDT/Dangling.x01").string() +
-                              "\n[error] Reason: Failed to open file\n"),
-              std::string::npos)
-        << log.text();
+    EXPECT_EQ(log.text(), "[error] Unable to open and parse x01: " + (library / "IDT/Dangling.x01").string() +
+                              "\n[error] Reason: Failed to open file\n");
 }
 
 // A link to itself has no type to tell; the rest of its folder still counts.

@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "DialogFixture.h"
 
 #include "TempDir.h"
 #include "shared/LUTLoader.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override
     {
         InstanceTest::SetUp();
+        useTheBuiltBundlesDialogs();
         create();
     }
 

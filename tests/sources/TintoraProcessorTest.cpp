@@ -50,6 +50,9 @@ protected:
         OFX::Image src(source.handle());
         OFX::Image dst(destination.handle());
         TintoraBeta2::TintoraProcessor processor(effect.handle());
+        // The scalar kernel gives processPixel's bits; the batched kernels'
+        // agreement with it is checked on its own.
+        processor.setRowKernel(RowKernel::Scalar);
         processor.setParams(params);
         processor.setSrcImg(&src);
         processor.setDstImg(&dst);

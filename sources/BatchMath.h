@@ -1,0 +1,99 @@
+#pragma once
+
+// Arithmetic of the batched colour kernel: one SIMD register of pixels per
+// channel. Only the translation units built for one instruction set include
+// this header, and everything here has internal linkage, so no function
+// compiled with that set's instructions can stand in for a baseline copy of
+// the same function at link time.
+
+#include "sources/BatchLayout.h"
+#include "sources/BatchLogarithm.h"
+#include "sources/ColourMatrix.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <cstddef>
+#include <limits>
+
+namespace {
+
+template <class A> using Floats = xsimd::batch<float, A>;
+template <class A> using Doubles = xsimd::batch<double, A>;
+template <class A> using Indices = xsimd::batch<std::int32_t, A>;
+template <class A> using FloatMask = xsimd::batch_bool<float, A>;
+template <class A> using IndexMask = xsimd::batch_bool<std::int32_t, A>;
+
+// One colour per lane; alpha never takes part in a stage.
+template <class A> struct Colours
+{
+    Floats<A> r;
+    Floats<A> g;
+    Floats<A> b;
+};
+
+// The scalar kernel's clamp, with the same answer for NaN (0): the compares
+// are written the same way, so an unordered lane takes the same branch.
+template <class A> Floats<A> clampUnit(Floats<A> v)
+{
+    const Floats<A> nonNegative = xsimd::select(v > Floats<A>(0.0f), v, Floats<A>(0.0f));
+    return xsimd::select(nonNegative < Floats<A>(1.0f), nonNegative, Floats<A>(1.0f));
+}
+
+// std::fmax lane by lane: a NaN operand yields the other one. (The vector
+// library's != is an ordered compare, false for NaN, unlike C++'s.)
+template <class A> Floats<A> fmaxOf(Floats<A> a, Floats<A> b)
+{
+    const Floats<A> larger = xsimd::select(a > b, a, b);
+    return xsimd::select(xsimd::isnan(a), b, xsimd::select(xsimd::isnan(b), a, larger));
+}
+
+// The same lanes as a mask over the 32-bit lattice offsets.
+template <class A> IndexMask<A> asIndexMask(FloatMask<A> mask)
+{
+    return xsimd::bitwise_cast<Indices<A>>(xsimd::bitwise_cast<A>(mask)) != Indices<A>(0);
+}
+
+template <class A> Colours<A> applyMatrix(const ColourMatrix& matrix, const Colours<A>& c)
+{
+    const auto row = [&](int i) { return matrix.m[i][0] * c.r + matrix.m[i][1] * c.g + matrix.m[i][2] * c.b; };
+    return {row(0), row(1), row(2)};
+}
+
+// x·wx + y·wy, in the scalar kernel's order.
+template <class A> Colours<A> blend(const Colours<A>& x, float wx, const Colours<A>& y, float wy)
+{
+    return {x.r * wx + y.r * wy, x.g * wx + y.g * wy, x.b * wx + y.b * wy};
+}
+
+template <class A> Colours<A> select(FloatMask<A> mask, const Colours<A>& x, const Colours<A>& y)
+{
+    return {xsimd::select(mask, x.r, y.r), xsimd::select(mask, x.g, y.g), xsimd::select(mask, x.b, y.b)};
+}
+
+// f applied to every lane in double precision, the result rounded to float.
+// The scalar kernel's powers and logarithms are libm's, nearly correctly
+// rounded; the vector library's float functions lose several units in the
+// last place where the exponent is large, its double ones do not.
+template <class A, class F> Floats<A> inDouble(F f, Floats<A> v)
+{
+    return narrow<A>(f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
+}
+
+// powf(base, exponent) for base ≥ 0, infinity and NaN included, computed
+// in double and rounded once.
+template <class A> Floats<A> power(Floats<A> base, double exponent)
+{
+    if (exponent == 0.0)
+        return Floats<A>(1.0f);
+    const DoubleHalves<A> logs = logarithm<A>(base);
+    const Floats<A> finite = narrow<A>(xsimd::exp(exponent * logs.lower), xsimd::exp(exponent * logs.upper));
+    const float atZero = exponent > 0.0 ? 0.0f : std::numeric_limits<float>::infinity();
+    const float atInfinity = exponent > 0.0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    const Floats<A> special = xsimd::select(base == Floats<A>(0.0f), Floats<A>(atZero),
+                                            xsimd::select(xsimd::isnan(base), base, Floats<A>(atInfinity)));
+    const Floats<A> result = xsimd::select(base == Floats<A>(0.0f) || !xsimd::isfinite(base), special, finite);
+    // pow(1, y) is 1 for every y.
+    return xsimd::select(base == Floats<A>(1.0f), Floats<A>(1.0f), result);
+}
+
+} // namespace
