@@ -61,7 +61,7 @@ TEST_F(OpenCLBundleTest, EveryStageMatchesTheCpuRender)
     attach({{-7, 3, 293, 21}, 3 * 16});
 
     ASSERT_EQ(plugin->render(*instance, {0, source->layout().bounds}), kOfxStatOK);
-    const OfxRectI &b = source->layout().bounds;
+    const OfxRectI b = source->layout().bounds;
     std::vector<float> cpu;
     for (int y = b.y1; y < b.y2; ++y)
         for (int x = b.x1; x < b.x2; ++x)
