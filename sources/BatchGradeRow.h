@@ -255,10 +255,9 @@ template <class A> Overlay<A> overlayOf(const OverlayRow& row, std::int64_t x, i
 }
 
 // Grades lanes (at most one register) pixels starting at frame column x.
-template <class A> [[gnu::flatten]] void gradeBlock(const float* source, float* output, int lanes,
-                                                    const RenderParams& params, const KernelConstants& constants,
-                                                    std::int64_t x, const OverlayRow& testRow,
-                                                    const OverlayRow& guideRow)
+template <class A> void gradeBlock(const float* source, float* output, int lanes, const RenderParams& params,
+                                   const KernelConstants& constants, std::int64_t x, const OverlayRow& testRow,
+                                   const OverlayRow& guideRow)
 {
     const PixelBlock<A> block(source, lanes);
     const Overlay<A> guide = overlayOf<A>(guideRow, x, lanes, true);
