@@ -94,7 +94,8 @@ void archive()
     const fs::path cube = g_root / "seed.cube";
     put("seed.cube", kCube);
     FileArchive archive;
-    if (!archive.addFile(cube.string(), "LUTS/seed.cube") || !archive.writeArchive((g_root / "bundle_archive/data.bin").string()))
+    if (!archive.addFile(cube.string(), "LUTS/seed.cube") ||
+        !archive.writeArchive((g_root / "bundle_archive/data.bin").string()))
         throw std::runtime_error("cannot write the archive seed");
     fs::remove(cube);
 }
