@@ -12,6 +12,17 @@ if(SHADEFORGE_SANITIZE)
   add_link_options(${_sanitizers})
 endif()
 
+# The fuzz harnesses need libFuzzer, which only clang has; every library they
+# link gets its coverage hooks and the sanitizers.
+if(SHADEFORGE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SHADEFORGE_FUZZ needs clang as the compiler")
+  endif()
+  set(_fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link ${_fuzz_sanitizers})
+  add_link_options(${_fuzz_sanitizers})
+endif()
+
 # Static libraries of the project: position independent, hidden, C++20.
 function(shadeforge_static_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_INCLUDES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class FileArchive;
+struct PluginParams;
 
 enum ELUTType : std::int32_t {
     LUT3D = 0,
@@ -39,6 +41,21 @@ public:
     // appending ".cube" to a path that does not end in it. False when the
     // file cannot be opened or written.
     static bool save(const std::string &path, const std::vector<float> &values, std::uint32_t dims, ELUTType type);
+
+    // Takes the LUT a look document carries (its XLK3 element). Fails when
+    // the document does not read, holds no LUT, or holds one whose kind, size
+    // or data do not fit together. Exceptions of the document reader (a LUT
+    // element that does not parse, file-system errors) reach the caller.
+    bool loadX01(std::filesystem::path path);
+    // Reads a look document's name and parameter set into params; the members
+    // the document does not carry keep their values. On failure params is
+    // untouched.
+    static bool importX01(const std::string &path, PluginParams &params);
+    // Writes params as a new look document without LUTs. categories and tags
+    // are comma-separated lists. std::system_error when the file cannot be
+    // written; otherwise true.
+    static bool exportX01(const std::string &path, const PluginParams &params, const std::string &name,
+                          const std::string &note, const std::string &categories, const std::string &tags);
 
     const float *getPtr() const;
     std::uint32_t getDimensions() const;

@@ -29,6 +29,9 @@ struct ReleaseAtExit {
 void configure(spdlog::logger &logger)
 {
     logger.set_level(spdlog::level::info);
+    // An error often precedes a failed action or the host's end: it must be
+    // on disk by then, not in the sink's buffer.
+    logger.flush_on(spdlog::level::err);
     logger.set_formatter(std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::local, "\n"));
 }
 

@@ -18,20 +18,20 @@ constexpr const char* kPrompt = "Specify a .cube file to save current settings a
 
 } // namespace
 
-LutExportResult exportLUT(const PluginParams& params, int size, const std::string& folder)
+ExportResult exportLUT(const PluginParams& params, int size, const std::string& folder)
 {
     // The look is evaluated first, so that a look that cannot be prepared
     // fails before the user is asked for anything.
     const std::vector<float> lattice = bakeLook(params, size);
     const std::string chosen = getFilename(true, params, size, folder, "", "cube", kPrompt);
     if (chosen.empty())
-        return LutExportResult::Cancelled;
+        return ExportResult::Cancelled;
 
     const std::string path = withDefaultExtension(chosen, "cube");
     if (LUTLoader::save(path, lattice, static_cast<std::uint32_t>(size), LUT3D))
-        return LutExportResult::Written;
+        return ExportResult::Written;
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Cannot write the LUT to {}", path);
-    return LutExportResult::WriteFailed;
+    return ExportResult::WriteFailed;
 }
 
 } // namespace TintoraBeta2

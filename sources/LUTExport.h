@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/ExportResult.h"
 #include "sources/PluginParams.h"
 
 #include <string>
@@ -9,22 +10,12 @@ namespace TintoraBeta2 {
 // The folder in which the export's save dialog opens.
 inline constexpr const char* kLutExportFolder = "/opt/resolve/LUT/Tintora";
 
-enum class LutExportResult
-{
-    Written,
-    // The user cancelled or closed the dialog, or no display could be opened
-    // (logged): nothing was written and nothing is to be shown.
-    Cancelled,
-    // The file could not be written (logged); the host should hear of it.
-    WriteFailed,
-};
-
 // Bakes the snapshot's look over a size × size × size lattice (33 or 65 for
 // the export buttons), asks for a file in a save dialog that starts in
 // `folder`, and writes the lattice there as a .cube file: ".cube" is
 // appended to a chosen name without an extension. An existing file is
 // replaced. Runs GTK on the calling thread. Failures to prepare the look
 // propagate before any dialog opens.
-LutExportResult exportLUT(const PluginParams& params, int size, const std::string& folder = kLutExportFolder);
+ExportResult exportLUT(const PluginParams& params, int size, const std::string& folder = kLutExportFolder);
 
 } // namespace TintoraBeta2

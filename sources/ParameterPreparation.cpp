@@ -1,5 +1,7 @@
 #include "sources/ParameterPreparation.h"
 
+#include "sources/LUTResolution.h"
+
 namespace {
 
 void setChannels(float (&field)[3], float r, float g, float b)
@@ -53,7 +55,7 @@ float valueOr(bool enabled, float value, float off)
 
 } // namespace
 
-void preprocessParams(const PluginParams& params, int /*width*/, int /*height*/, RenderParams& out)
+void preprocessParams(const PluginParams& params, int width, int height, RenderParams& out)
 {
     out = RenderParams{};
     out.inputMode = params.inputMode;
@@ -83,4 +85,6 @@ void preprocessParams(const PluginParams& params, int /*width*/, int /*height*/,
     out.postProcessIntensity = params.postProcessIntensity;
 
     out.globalBlend = valueOr(params.globalBlendEnabled, params.globalBlend, 1.0f);
+
+    resolveTablesAndImages(params, width, height, out);
 }

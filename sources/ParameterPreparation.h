@@ -10,6 +10,7 @@
 // survives. width and height are the frame size (the source image's bounds
 // for a render, 1 × 1 for a LUT export).
 //
-// The LUT and image slots are left empty (null, size 0): every stage that
-// needs a table or an image stays off.
+// Last, the LUT and image slots of the stages switched on are filled from the
+// process-wide caches (see resolveTablesAndImages); kOfxStatErrFatal leaves
+// here when a LUT cannot be had, and no block is used then.
 void preprocessParams(const PluginParams& params, int width, int height, RenderParams& out);

@@ -4,6 +4,7 @@
 #include "shared/CatalogueMatch.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
+#include "sources/CudaBackend.h"
 #include "sources/TintoraZR.h"
 
 #include <ShadeforgeRevision.h>
@@ -55,10 +56,10 @@ void TintoraFactory_MX::describe(OFX::ImageEffectDescriptor &desc)
     desc.setRenderTwiceAlways(false);
     desc.setSupportsMultipleClipPARs(false);
     desc.setSupportsMultipleClipDepths(true);
-    // Both GPU paths still refuse every frame: a host that believed these
-    // would get kOfxStatErrUnsupported instead of a picture.
-    desc.setSupportsOpenCLBuffersRender(false);
-    desc.setSupportsCudaRender(false);
+    // CUDA only where this build carries it; OpenCL everywhere, as a host
+    // that offers it has the OpenCL loader the render opens.
+    desc.setSupportsOpenCLBuffersRender(true);
+    desc.setSupportsCudaRender(cudaRenderBuilt());
     desc.setSupportsMetalRender(false);
 
     g_pluginPath = desc.getPropertySet().propGetString(kOfxPluginPropFilePath);

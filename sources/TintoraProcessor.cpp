@@ -1,5 +1,9 @@
 #include "sources/TintoraProcessor.h"
 
+#include "sources/CudaBackend.h"
+#include "sources/GpuFrame.h"
+#include "sources/OpenCLBackend.h"
+
 #include <algorithm>
 
 namespace TintoraBeta2 {
@@ -21,6 +25,25 @@ void TintoraProcessor::preProcess()
     // Per-frame values of the block, derived once instead of per pixel.
     constants_ = kernelConstants(renderParams);
     gradeRow_ = rowGrader(rowKernel_, renderParams);
+}
+
+// The GPU paths grade the whole source-sized frame in one launch; the host's
+// image handles arrive in the pixel-data pointers.
+void TintoraProcessor::processImagesOpenCL()
+{
+    const GpuFrame frame = gpuFrame(*srcImg, *dstImg_);
+    if (!RunOpenCLKernel(pOpenCLCmdQ_, frame.width, frame.height, renderParams,
+                         static_cast<const float *>(srcImg->getPixelData()), frame.srcStride,
+                         static_cast<float *>(dstImg_->getPixelData()), frame.dstStride, 0, 0))
+        failGpuRender("OpenCL");
+}
+
+void TintoraProcessor::processImagesCuda()
+{
+    const GpuFrame frame = gpuFrame(*srcImg, *dstImg_);
+    if (!RunCudaKernel(frame.width, frame.height, renderParams, static_cast<const float *>(srcImg->getPixelData()),
+                       frame.srcStride, static_cast<float *>(dstImg_->getPixelData()), frame.dstStride, 0, 0))
+        failGpuRender("CUDA");
 }
 
 void TintoraProcessor::multiThreadProcessImages(const OfxRectI &window)

@@ -22,6 +22,8 @@ public:
 
 protected:
     void preProcess() override;
+    void processImagesOpenCL() override;
+    void processImagesCuda() override;
     void multiThreadProcessImages(const OfxRectI &window) override;
 
 private:

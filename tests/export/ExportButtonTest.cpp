@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "DialogFixture.h"
 
 #include "TempDir.h"
 #include "shared/LUTLoader.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override
     {
         InstanceTest::SetUp();
+        useTheBuiltBundlesDialogs();
         create();
     }
 
@@ -67,7 +69,7 @@ TEST_F(ExportButtonTest, CancellingWritesNothingAndIsNoFailure)
 // replaced by an empty one, private to this test's mount namespace.
 TEST_F(ExportButtonTest, ButtonsOpenTheSaveDialogInTheTintoraLUTFolder)
 {
-    ASSERT_STREQ(std::getenv("SHADEFORGE_ISOLATED"), "1") << "the test needs its private mount namespace";
+    ASSERT_STREQ(std::getenv("SHADEFORGE_ISOLATED"), "1") << "the test needs a private mount namespace";
     ASSERT_EQ(::mount("shadeforge-test", "/opt", "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
     fs::create_directories("/opt/resolve/LUT/Tintora");
     for (const char *button : {"export33LUTButton", "export65LUTButton"}) {

@@ -61,7 +61,7 @@ TEST_F(ExternalReaderTest, OpenColorIoReadsTheExportAsTheKernelRendersIt)
 {
     constexpr int size = 33;
     DialogDriver driver([](GtkFileChooserDialog* dialog) { acceptName(dialog, "look"); });
-    ASSERT_EQ(exportLUT(fullLook(), size, folder.path().string()), LutExportResult::Written);
+    ASSERT_EQ(exportLUT(fullLook(), size, folder.path().string()), ExportResult::Written);
 
     const std::string resampled = (folder / "resampled.cube").string();
     ASSERT_EQ(vexa::runProgram({"ociobakelut", "--lut", (folder / "look.cube").string(), "--format", "resolve_cube", "--cubesize",

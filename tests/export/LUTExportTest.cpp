@@ -1,5 +1,6 @@
 #include "DialogDriver.h"
 #include "DialogFixture.h"
+#include "NoDisplay.h"
 
 #include "sources/LUTExport.h"
 #include "sources/LatticeBake.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -42,10 +42,10 @@ std::vector<std::string> filesIn(const fs::path& folder)
 class LUTExportTest : public DialogFixture
 {
 protected:
-    LutExportResult exportAs(const std::string& typedName, int size = 33)
+    ExportResult exportAs(const std::string& typedName, int size = 33)
     {
         DialogDriver driver([&](GtkFileChooserDialog* dialog) { acceptName(dialog, typedName); });
-        const LutExportResult result = exportLUT(channelGainLook(), size, folder.path().string());
+        const ExportResult result = exportLUT(channelGainLook(), size, folder.path().string());
         EXPECT_TRUE(driver.answered());
         return result;
     }
@@ -64,7 +64,7 @@ TEST_P(LUTExportSizeTest, WritesTheBakedLookUnderTheTypedName)
         EXPECT_EQ(filterNames(dialog), std::vector<std::string>{"*.cube"});
         acceptName(dialog, "look");
     });
-    ASSERT_EQ(exportLUT(channelGainLook(), size, folder.path().string()), LutExportResult::Written);
+    ASSERT_EQ(exportLUT(channelGainLook(), size, folder.path().string()), ExportResult::Written);
     EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"look.cube"});
 
     std::string firstLine;
@@ -101,7 +101,7 @@ TEST_F(LUTExportTest, ChosenNamesGetTheCubeExtension)
         {"other.txt", "other.txt.cube"},
     };
     for (const TypedNameCase& row : cases) {
-        EXPECT_EQ(exportAs(row.typed), LutExportResult::Written) << row.typed;
+        EXPECT_EQ(exportAs(row.typed), ExportResult::Written) << row.typed;
         EXPECT_TRUE(fs::exists(folder / row.written)) << row.typed;
     }
     EXPECT_EQ(filesIn(folder.path()).size(), std::size(cases));
@@ -110,7 +110,7 @@ TEST_F(LUTExportTest, ChosenNamesGetTheCubeExtension)
 TEST_F(LUTExportTest, ExistingFileIsReplaced)
 {
     std::ofstream(folder / "look.cube") << "old";
-    EXPECT_EQ(exportAs("look.cube"), LutExportResult::Written);
+    EXPECT_EQ(exportAs("look.cube"), ExportResult::Written);
     LUTLoader written;
     EXPECT_TRUE(written.load((folder / "look.cube").string()));
     EXPECT_EQ(written.getDimensions(), 33u);
@@ -124,20 +124,20 @@ TEST_F(LUTExportTest, CancelWritesNothingAndSaysNothing)
             gtk_dialog_response(GTK_DIALOG(dialog), response);
         });
         testing::internal::CaptureStdout();
-        EXPECT_EQ(exportLUT(channelGainLook(), 33, folder.path().string()), LutExportResult::Cancelled);
+        EXPECT_EQ(exportLUT(channelGainLook(), 33, folder.path().string()), ExportResult::Cancelled);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(driver.answered());
     }
     EXPECT_TRUE(filesIn(folder.path()).empty());
-    EXPECT_EQ(logText(), "");
+    EXPECT_EQ(pluginLogText(), "");
 }
 
 TEST_F(LUTExportTest, NoDisplayCancelsWithAnError)
 {
-    ::unsetenv("DISPLAY");
-    EXPECT_EQ(exportLUT(channelGainLook(), 65, folder.path().string()), LutExportResult::Cancelled);
+    removeDisplay();
+    EXPECT_EQ(exportLUT(channelGainLook(), 65, folder.path().string()), ExportResult::Cancelled);
     EXPECT_TRUE(filesIn(folder.path()).empty());
-    EXPECT_NE(logText().find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << pluginLogText();
 }
 
 // /proc takes no new files, not even from root.
@@ -145,11 +145,11 @@ TEST_F(LUTExportTest, FailedWriteIsLoggedAndReported)
 {
     DialogDriver driver([](GtkFileChooserDialog* dialog) { acceptName(dialog, "look"); });
     testing::internal::CaptureStdout();
-    EXPECT_EQ(exportLUT(channelGainLook(), 33, "/proc"), LutExportResult::WriteFailed);
+    EXPECT_EQ(exportLUT(channelGainLook(), 33, "/proc"), ExportResult::WriteFailed);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open file /proc/look.cube for writing\n");
     EXPECT_TRUE(driver.answered());
     EXPECT_FALSE(fs::exists("/proc/look.cube"));
-    EXPECT_NE(logText().find("[error] Cannot write the LUT to /proc/look.cube"), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find("[error] Cannot write the LUT to /proc/look.cube"), std::string::npos) << pluginLogText();
 }
 
 } // namespace

@@ -25,6 +25,9 @@ public:
 
     const Layout &layout() const { return layout_; }
     int rowBytes() const { return rowBytes_; }
+    // Every byte of the image's storage, rows in memory order, for a host
+    // that hands the image over in a GPU buffer.
+    std::vector<unsigned char> &storage() { return storage_; }
     // Float RGBA pixel (x, y) in image coordinates; the image must be float RGBA.
     float *pixel(int x, int y);
     PropertyStore &props() { return props_; }

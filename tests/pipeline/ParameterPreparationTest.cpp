@@ -2,6 +2,8 @@
 #include "KernelFixtures.h"
 #include "SnapshotFixtures.h"
 
+#include "shared/LUTCache.h"
+#include "shared/LUTNameTables.h"
 #include "sources/ParameterPreparation.h"
 #include "sources/PixelKernel.h"
 
@@ -103,6 +105,14 @@ struct ReductionCase
     std::function<void(PluginParams&)> enable; // applied to disabledSnapshot()
     std::function<void(RenderParams&)> expect; // applied to the off block
 };
+
+// An enabled gamut limit takes its channel's table from the LUT cache.
+void cachedGamutTable(const LUT& row, const float*& table, std::uint32_t& size)
+{
+    const LUTLoader* loader = getCachedLUT("GAMUT LIMIT/" + row.file.string() + ".cube");
+    table = loader->getPtr();
+    size = loader->getDimensions();
+}
 
 // Expected factors worked out by hand from each control's definition.
 const ReductionCase kReductionCases[] = {
@@ -210,14 +220,21 @@ const ReductionCase kReductionCases[] = {
          p.gamutGEnabled = true;
          p.gamutGAmount = 0.25f;
      },
-     [](RenderParams& b) { setChannels(b.gamutAmount, 0.0f, 0.25f, 0.0f); }},
+     [](RenderParams& b) {
+         setChannels(b.gamutAmount, 0.0f, 0.25f, 0.0f);
+         cachedGamutTable(g_gamutGLUT, b.gamutLutG, b.gamutLutGDim);
+     }},
     {"red and blue gamut amounts",
      [](PluginParams& p) {
          p.gamutREnabled = p.gamutBEnabled = true;
          p.gamutRAmount = 0.0f;
          p.gamutBAmount = 1.0f;
      },
-     [](RenderParams& b) { setChannels(b.gamutAmount, 0.0f, 0.0f, 1.0f); }},
+     [](RenderParams& b) {
+         setChannels(b.gamutAmount, 0.0f, 0.0f, 1.0f);
+         cachedGamutTable(g_gamutRLUT, b.gamutLutR, b.gamutLutRDim);
+         cachedGamutTable(g_gamutBLUT, b.gamutLutB, b.gamutLutBDim);
+     }},
     {"contrast intensity follows its flag",
      [](PluginParams& p) { p.contrastEnabled = true; },
      [](RenderParams& b) { b.contrastIntensity = 0.65f; }},
@@ -298,31 +315,6 @@ TEST(ParameterPreparationTest, EveryFieldIsRebuiltFromScratch)
     const PluginParams snapshot = disabledSnapshot();
     preprocessParams(snapshot, 1, 1, block);
     expectBlocksEqual(block, offBlockFor(snapshot));
-}
-
-// Chosen LUTs and test images are resolved elsewhere; this reduction alone
-// must leave every table and image slot empty, whatever the snapshot names.
-TEST(ParameterPreparationTest, TableAndImageSlotsStayEmpty)
-{
-    PluginParams snapshot = neutralSnapshot();
-    snapshot.idtName = snapshot.outputName = snapshot.negativeName = snapshot.contrastName = snapshot.printName =
-        "Chosen";
-    snapshot.idtPath = snapshot.outputPath = snapshot.negativePath = snapshot.contrastPath = snapshot.printPath =
-        snapshot.postProcessPath = "/looks/chosen.x01";
-    snapshot.testVDLUT = snapshot.testVDOverlay = snapshot.testSat = snapshot.testRamp = snapshot.testTone = true;
-
-    const RenderParams block = prepared(snapshot);
-    for (const float* slot : {block.idtLut, block.contrastLut, block.negativeLut, block.printLut, block.outputLut,
-                              block.postProcessLut, block.gamutLutR, block.gamutLutG, block.gamutLutB,
-                              block.zonesLut})
-        EXPECT_EQ(slot, nullptr);
-    for (const std::uint32_t size :
-         {block.idtLutDim, block.contrastLutDim, block.negativeLutDim, block.printLutDim, block.outputLutDim,
-          block.postProcessLutDim, block.gamutLutRDim, block.gamutLutGDim, block.gamutLutBDim, block.zonesLutDim,
-          block.testImageSize, block.guideImageSize})
-        EXPECT_EQ(size, 0u);
-    EXPECT_EQ(block.testImage, nullptr);
-    EXPECT_EQ(block.guideImage, nullptr);
 }
 
 // The kernel skips a power whose exponent is exactly 1, and temperature 0

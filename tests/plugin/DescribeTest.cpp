@@ -1,5 +1,7 @@
 #include "BundleFixture.h"
 
+#include "sources/CudaBackend.h"
+
 #include <ShadeforgeRevision.h>
 
 #include <filesystem>
@@ -42,8 +44,9 @@ TEST_F(BundleTest, DescribeSetsEverySetting)
         {kOfxImageEffectPropSupportedContexts, {"OfxImageEffectContextFilter", "OfxImageEffectContextGeneral"}},
         {kOfxImageEffectPropSupportedPixelDepths, {"OfxBitDepthFloat"}},
         {kOfxImageEffectPluginRenderThreadSafety, {"OfxImageEffectRenderUnsafe"}},
-        {"OfxImageEffectPropOpenCLRenderSupported", {"false"}},
-        {"OfxImageEffectPropCudaRenderSupported", {"false"}},
+        {"OfxImageEffectPropOpenCLRenderSupported", {"true"}},
+        // Offered only by a build that carries the CUDA path.
+        {"OfxImageEffectPropCudaRenderSupported", {cudaRenderBuilt() ? "true" : "false"}},
         {"OfxImageEffectPropMetalRenderSupported", {"false"}},
     };
     for (const auto &row : stringRows)

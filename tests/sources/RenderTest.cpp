@@ -149,15 +149,19 @@ TEST_F(RenderTest, FailuresAndQuietEnds)
     }
 }
 
-TEST_F(RenderTest, GpuRequestsFailUntilAGpuPathExists)
+// No GPU here: a CUDA render must fail rather than leave the frame
+// untouched as if rendered.
+TEST_F(RenderTest, CudaRequestWithoutADeviceFailsTheRender)
 {
-    attach({0, 0, 16, 16}, {0, 0, 16, 16});
+    // Rows of whole pixels, top-down: the layout a GPU path accepts.
+    source = std::make_unique<HostImage>(HostImage::Layout{{0, 0, 16, 16}});
+    output = std::make_unique<HostImage>(HostImage::Layout{{0, 0, 16, 16}});
+    fill(*output, kUntouched);
+    instance->findClip("Source")->image = source.get();
+    instance->findClip("Output")->image = output.get();
     testhost::RenderRequest request{0, {0, 0, 16, 16}};
-    request.openCL = true;
-    EXPECT_EQ(plugin->render(*instance, request), kOfxStatErrUnsupported);
-    request.openCL = false;
     request.cuda = true;
-    EXPECT_EQ(plugin->render(*instance, request), kOfxStatErrUnsupported);
+    EXPECT_EQ(plugin->render(*instance, request), kOfxStatFailed);
     expectOutputUntouched();
 }
 

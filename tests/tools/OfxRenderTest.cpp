@@ -3,9 +3,16 @@
 #include "TempDir.h"
 #include "Util/RunProgram.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,6 +43,48 @@ TEST(ExrFiles, FloatPixelsSurviveAWriteAndARead)
     EXPECT_EQ(back.width, 37);
     EXPECT_EQ(back.height, 11);
     EXPECT_EQ(back.pixels, frame.pixels);
+}
+
+// A small file whose header's data window (xMin, yMin, xMax, yMax) is
+// rewritten: the reader must refuse before it sizes a frame for the window.
+TEST(ExrFiles, WindowsTheFileCannotHoldAreRefused)
+{
+    TempDir dir;
+    const std::string path = (dir / "frame.exr").string();
+    const struct {
+        const char *name;
+        int width, height; // of the frame written
+        std::int32_t window[4];
+        const char *reason;
+    } rows[] = {
+        // Rows enough for the block offsets the window needs.
+        {"more pixels than ofx-render reads", 1, 2048, {0, 0, 65535, 2047}, "pixels ofx-render reads"},
+        {"wider than any frame", 4, 2, {0, 0, 99999, 0}, "cannot read"},
+        {"corners that overflow a count", 4, 2, {-2147483647 - 1, 0, 2147483647, 1}, "cannot read"},
+        {"more rows than the file holds", 4, 2, {0, 0, 1023, 1023}, "cannot read"},
+        {"more pixels than the file holds", 1, 2048, {0, 0, 4095, 2047}, "bytes can hold"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeExr(path, makeTestFrame(row.width, row.height));
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string attribute("dataWindow\0box2i\0\x10\0\0\0", 21);
+        const std::size_t at = bytes.find(attribute);
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(std::streamoff(at + attribute.size()));
+        for (const std::int32_t value : row.window)
+            for (int shift = 0; shift < 32; shift += 8)
+                file.put(char(std::uint32_t(value) >> shift));
+        file.close();
+        try {
+            readExr(path);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error &error) {
+            EXPECT_THAT(error.what(), testing::StartsWith("cannot read " + path + ": "));
+            EXPECT_THAT(error.what(), testing::HasSubstr(row.reason));
+        }
+    }
 }
 
 TEST(ExrFiles, UnreadableFilesReportTheirPath)
@@ -73,6 +122,30 @@ TEST(OfxRender, GradesAFrameThroughTheBundle)
     EXPECT_EQ(otherChanged, 0u) << "lifting red must leave green and blue alone";
 }
 
+TEST(OfxRender, OpenCLRenderMatchesTheCpuRender)
+{
+    TempDir dir;
+    const std::string cpu = (dir / "cpu.exr").string(), openCL = (dir / "opencl.exr").string();
+    const std::vector<std::string> look = {"--bundle", bundle(), "--size", "300x40", "--set", "saturation=0.4",
+                                           "--set", "crunchAmount=0.5", "--set", "liftB=0.1"};
+    std::vector<std::string> cpuArgs = look, openCLArgs = look;
+    cpuArgs.insert(cpuArgs.end(), {"--output", cpu});
+    openCLArgs.insert(openCLArgs.end(), {"--gpu", "opencl", "--output", openCL});
+    ASSERT_EQ(runTool(cpuArgs), 0);
+    ASSERT_EQ(runTool(openCLArgs), 0);
+
+    const Frame a = readExr(cpu), b = readExr(openCL);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    const Frame input = makeTestFrame(300, 40);
+    std::size_t graded = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        // Single-precision powers on the device: within 1e-4 of the CPU.
+        ASSERT_NEAR(b.pixels[i], a.pixels[i], 1e-4f * std::max(1.0f, std::fabs(a.pixels[i]))) << "element " << i;
+        graded += b.pixels[i] != input.pixels[i];
+    }
+    EXPECT_GT(graded, a.pixels.size() / 2) << "the OpenCL render must grade the frame";
+}
+
 TEST(OfxRender, RefusesBadCommandLines)
 {
     TempDir dir;
@@ -86,6 +159,7 @@ TEST(OfxRender, RefusesBadCommandLines)
         {{"--bundle", bundle(), "--set", "liftR=abc", "--output", out}, 2},
         {{"--bundle", bundle(), "--size", "0x10", "--output", out}, 2},
         {{"--bundle", bundle(), "--frobnicate", "1", "--output", out}, 2},
+        {{"--bundle", bundle(), "--gpu", "metal", "--output", out}, 2},
         {{"--bundle", (dir / "none.ofx.bundle").string(), "--output", out}, 1},
         {{"--bundle", bundle(), "--input", (dir / "none.exr").string(), "--output", out}, 1},
     };

@@ -68,8 +68,9 @@ inline std::vector<std::uint8_t> streamOfZeros(vexa::CompressionAlgorithm algori
         z_stream stream{};
         if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("deflateInit2 failed");
-        std::vector<std::uint8_t> packed = encodeZeros(
-            stream, size, [&stream](bool finish) { return deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_END; });
+        std::vector<std::uint8_t> packed = encodeZeros(stream, size, [&stream](bool finish) {
+            return deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_END;
+        });
         deflateEnd(&stream);
         return packed;
     }

@@ -7,9 +7,68 @@
 #include <ImfOutputFile.h>
 #include <ImathBox.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace {
+
+// The largest frame ofx-render reads: 1 GiB of float RGBA, 8K and more.
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+constexpr int kMaxSide = 1 << 16;
+
+// At most how many times its stored size the pixel data of a compression
+// decodes to, rounded up: deflate ends near 1032; PXR24 packs floats into
+// three bytes before deflate; DWA codes a flat 8 x 8 block as one value
+// before deflate, and stands for any compression not listed.
+double maxExpansion(Imf::Compression compression)
+{
+    switch (compression) {
+    case Imf::NO_COMPRESSION:
+        return 1;
+    case Imf::RLE_COMPRESSION:
+        return 64;
+    case Imf::B44_COMPRESSION:
+    case Imf::B44A_COMPRESSION:
+        return 16;
+    case Imf::ZIPS_COMPRESSION:
+    case Imf::ZIP_COMPRESSION:
+    case Imf::PIZ_COMPRESSION:
+        return 1100;
+    case Imf::PXR24_COMPRESSION:
+        return 1500;
+    default:
+        return 64 * 1100;
+    }
+}
+
+// The bytes the file's channels take per pixel when decoded (at least one,
+// so that a file without channels cannot claim a window for free).
+double decodedBytesPerPixel(const Imf::ChannelList &channels)
+{
+    double bytes = 0;
+    for (auto channel = channels.begin(); channel != channels.end(); ++channel) {
+        const Imf::Channel &c = channel.channel();
+        bytes += (c.type == Imf::HALF ? 2.0 : 4.0) / (double(c.xSampling) * double(c.ySampling));
+    }
+    return std::max(bytes, 1.0);
+}
+
+// Refuses a data window before anything is sized for it: beyond the largest
+// frame ofx-render reads, or more pixel data than the file could decode to.
+void checkWindow(const Imf::Header &header, std::int64_t width, std::int64_t height, std::uintmax_t fileSize)
+{
+    const std::string window = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0 || width * height > kMaxPixels)
+        throw std::runtime_error("its data window of " + window + " pixels is empty or more than the " +
+                                 std::to_string(kMaxPixels) + " pixels ofx-render reads");
+    const double needed = double(width) * double(height) * decodedBytesPerPixel(header.channels());
+    if (needed > double(fileSize) * maxExpansion(header.compression()))
+        throw std::runtime_error("its data window of " + window + " pixels needs more pixel data than its " +
+                                 std::to_string(fileSize) + " bytes can hold");
+}
 
 // The frame buffer of a frame whose pixel (x, y) sits at data window origin + (x, y).
 Imf::FrameBuffer frameBufferFor(Frame &frame, const Imath::Box2i &window)
@@ -31,14 +90,19 @@ Imf::FrameBuffer frameBufferFor(Frame &frame, const Imath::Box2i &window)
 Frame readExr(const std::string &path)
 {
     try {
+        // OpenEXR then refuses a larger window while it reads the header,
+        // before it sizes any buffer of its own.
+        Imf::Header::setMaxImageSize(kMaxSide, kMaxSide);
+        Imf::Header::setMaxTileSize(kMaxSide, kMaxSide);
         Imf::InputFile file(path.c_str());
         const Imath::Box2i window = file.header().dataWindow();
+        const std::int64_t width = std::int64_t{window.max.x} - window.min.x + 1;
+        const std::int64_t height = std::int64_t{window.max.y} - window.min.y + 1;
+        checkWindow(file.header(), width, height, std::filesystem::file_size(path));
         Frame frame;
-        frame.width = window.max.x - window.min.x + 1;
-        frame.height = window.max.y - window.min.y + 1;
-        if (frame.width <= 0 || frame.height <= 0 || std::size_t(frame.width) * std::size_t(frame.height) > (1u << 28))
-            throw std::runtime_error("unsupported image size");
-        frame.pixels.assign(std::size_t(frame.width) * frame.height * 4, 0.0f);
+        frame.width = int(width);
+        frame.height = int(height);
+        frame.pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0.0f);
         file.setFrameBuffer(frameBufferFor(frame, window));
         file.readPixels(window.min.y, window.max.y);
         return frame;

@@ -8,6 +8,7 @@
 #include "tests/host/HostImage.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/LoadedBundle.h"
+#include "tests/host/OpenCLRender.h"
 
 #include <charconv>
 #include <cstdio>
@@ -19,15 +20,17 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: ofx-render [--bundle DIR] [--input IN.exr | --size WIDTHxHEIGHT] [--time T]\n"
-    "                  [--host NAME] [--set NAME=VALUE]... --output OUT.exr\n"
+    "                  [--host NAME] [--gpu opencl] [--set NAME=VALUE]... --output OUT.exr\n"
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
-    "in the filter context and writes the result as float RGBA OpenEXR.\n";
+    "in the filter context and writes the result as float RGBA OpenEXR.\n"
+    "--gpu opencl renders with the first OpenCL device instead of the CPU.\n";
 
 struct Options {
     std::string bundle = "/usr/OFX/Plugins/Shadeforge.ofx.bundle";
     std::string input;
     std::string output;
     std::string host;
+    bool openCL = false;
     int width = 1920;
     int height = 1080;
     double time = 0;
@@ -63,7 +66,11 @@ Options parseOptions(int argc, char **argv)
             options.output = value;
         else if (flag == "--host")
             options.host = value;
-        else if (flag == "--set")
+        else if (flag == "--gpu") {
+            if (value != "opencl")
+                throw std::invalid_argument("unknown GPU " + value);
+            options.openCL = true;
+        } else if (flag == "--set")
             options.assignments.push_back(value);
         else if (flag == "--time") {
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
@@ -134,7 +141,12 @@ int run(const Options &options)
     testhost::HostEffect &instance = plugin.instance();
     instance.findClip("Source")->image = &source;
     instance.findClip("Output")->image = &output;
-    check(plugin.render(instance, {options.time, bounds}), "render");
+    if (options.openCL) {
+        testhost::OpenCLDevice device;
+        check(testhost::renderOnOpenCL(plugin, instance, {options.time, bounds}, device, device.queue()),
+              "OpenCL render");
+    } else
+        check(plugin.render(instance, {options.time, bounds}), "render");
 
     copyFromImage(output, frame);
     writeExr(options.output, frame);

@@ -34,7 +34,8 @@ T narrowJsonNumber(const nlohmann::json &j)
             return T(number);
         break;
     case json::value_t::number_float: {
-        // Both bounds are powers of two, so exact as doubles; NaN fails both.
+        // Both bounds are zero or powers of two, so exact as doubles; NaN
+        // fails both comparisons.
         constexpr double lowest = double(std::numeric_limits<T>::min());
         constexpr double beyondHighest = 2.0 * double(std::numeric_limits<T>::max() / 2 + 1);
         if (const double whole = std::trunc(j.get<json::number_float_t>());

@@ -1,17 +1,48 @@
 #include "Util/UUID.h"
 
+#include "Util/Assert.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <regex>
-#include <uuid/uuid.h>
+
+#include <fmt/format.h>
 
 namespace vexa {
 
+namespace {
+
+// Random bytes from the kernel; a read cut short by a signal goes on. Every
+// kernel a host runs on has getrandom.
+std::array<std::uint8_t, 16> randomBytes()
+{
+    std::array<std::uint8_t, 16> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t read = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        VEXA_ASSERT(read >= 0 || errno == EINTR);
+        if (read > 0)
+            filled += static_cast<std::size_t>(read);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A random (version 4, RFC 4122 variant) UUID in lower case. Made here rather
+// than by libuuid, whose shared library the bundle would otherwise need.
 std::string GenerateUUID()
 {
-    uuid_t bytes;
-    uuid_generate(bytes);
-    char text[37];
-    uuid_unparse_lower(bytes, text);
-    return text;
+    std::array<std::uint8_t, 16> b = randomBytes();
+    b[6] = static_cast<std::uint8_t>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<std::uint8_t>((b[8] & 0x3f) | 0x80);
+    return fmt::format("{:02x}{:02x}{:02x}{:02x}-{:02x}{:02x}-{:02x}{:02x}-{:02x}{:02x}-"
+                       "{:02x}{:02x}{:02x}{:02x}{:02x}{:02x}",
+                       b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                       b[15]);
 }
 
 bool ValidateUUID(const std::string &text)

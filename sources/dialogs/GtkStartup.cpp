@@ -1,6 +1,4 @@
-#include "sources/GtkStartup.h"
-
-#include "shared/Logger.h"
+#include "sources/dialogs/GtkStartup.h"
 
 #include <gtk/gtk.h>
 
@@ -17,10 +15,7 @@ bool startGtk()
         if (gdk_display_get_default() == nullptr)
             gtk_disable_setlocale();
     });
-    if (gtk_init_check(nullptr, nullptr))
-        return true;
-    SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Cannot open a dialog: GTK found no display");
-    return false;
+    return gtk_init_check(nullptr, nullptr);
 }
 
 } // namespace TintoraBeta2

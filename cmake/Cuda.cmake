@@ -1,0 +1,25 @@
+# The CUDA path is built when nvcc is present: machine code for compute
+# capabilities 7.5 and 8.0 plus PTX for 8.0, which the driver compiles for
+# newer GPUs (nvcc 13 builds nothing older than 7.5). Without nvcc the bundle
+# is built without it.
+include(CheckLanguage)
+check_language(CUDA)
+if(CMAKE_CUDA_COMPILER)
+  set(CMAKE_CUDA_ARCHITECTURES 75-real 80)
+  enable_language(CUDA)
+  find_package(CUDAToolkit REQUIRED)
+  set(SHADEFORGE_CUDA ON)
+  if(CCACHE_PROGRAM)
+    set(CMAKE_CUDA_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  endif()
+else()
+  set(SHADEFORGE_CUDA OFF)
+endif()
+if(NOT SHADEFORGE_CUDA_REPORTED STREQUAL "${SHADEFORGE_CUDA}")
+  if(SHADEFORGE_CUDA)
+    message(STATUS "CUDA rendering: built with ${CMAKE_CUDA_COMPILER}")
+  else()
+    message(STATUS "CUDA rendering: left out (no nvcc found)")
+  endif()
+  set(SHADEFORGE_CUDA_REPORTED "${SHADEFORGE_CUDA}" CACHE INTERNAL "")
+endif()

@@ -1,0 +1,50 @@
+#include "shared/ImageContainer.h"
+
+#include "shared/LanczosResize.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+std::string cacheKey(const std::string &fileName, int width, int height)
+{
+    if (width < 0 || height < 0)
+        return fileName;
+    return fmt::format("{}_{}x{}", fileName, width, height);
+}
+
+} // namespace
+
+ImageContainer &ImageContainer::getInstance()
+{
+    // Never destroyed: renders may read an image while the process exits.
+    static auto *const instance = new ImageContainer;
+    return *instance;
+}
+
+const Image *ImageContainer::getImage(const std::string &fileName, int width, int height, bool flip)
+{
+    std::lock_guard lock(m_mutex);
+    const std::string key = cacheKey(fileName, width, height);
+    if (const auto found = m_images.find(key); found != m_images.end())
+        return found->second.get();
+
+    auto decoded = std::make_unique<const Image>(fileName, flip);
+    if (static_cast<std::int64_t>(decoded->getWidth()) != width ||
+        static_cast<std::int64_t>(decoded->getHeight()) != height) {
+        const std::uint32_t targetWidth = width > 0 ? static_cast<std::uint32_t>(width) : 0;
+        const std::uint32_t targetHeight = height > 0 ? static_cast<std::uint32_t>(height) : 0;
+        // The render block counts an image's bytes in 32 bits.
+        if (std::uint64_t{4} * targetWidth * targetHeight > std::numeric_limits<std::int32_t>::max())
+            throw std::length_error(fmt::format("image size {}x{} too large", width, height));
+        std::vector<std::uint8_t> pixels(std::size_t{4} * targetWidth * targetHeight, 0);
+        if (!pixels.empty() && decoded->getImageSize() != 0)
+            pixels = resizeLanczos3(decoded->getImageData(), decoded->getWidth(), decoded->getHeight(), targetWidth,
+                                    targetHeight);
+        decoded = std::make_unique<const Image>(targetWidth, targetHeight, pixels);
+    }
+    return m_images.emplace(key, std::move(decoded)).first->second.get();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shared/Image.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The process-wide store of test and overlay images, each decoded from the
+// bundle archive and resized once per name and size, then kept unchanged
+// until the process ends: the pointers it hands out stay valid.
+class ImageContainer {
+public:
+    static ImageContainer &getInstance();
+
+    // The named image at width × height (the PNG itself at its own size,
+    // else a Lanczos-resized copy; all zero when the PNG is missing or does
+    // not decode). A negative size keys the image by its name alone.
+    const Image *getImage(const std::string &fileName, int width, int height, bool flip);
+
+private:
+    ImageContainer() = default;
+
+    std::mutex m_mutex;
+    std::map<std::string, std::unique_ptr<const Image>> m_images;
+};

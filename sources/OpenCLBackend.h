@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sources/OpenCLLibrary.h"
+#include "sources/RenderParams.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Reports an OpenCL status: nothing for 0, otherwise an error line with the
+// code and the message on the shared logger.
+void CheckError(int code, const char *message);
+
+// A read-write buffer of bytes bytes filled from host, into *buffer.
+cl_int copyHostToDeviceOCL(cl_context context, cl_mem *buffer, const void *host, std::size_t bytes);
+
+// Grades a frame on the host's command queue: src and dst carry the host's
+// cl_mem handles of the source and output images, strides are row lengths in
+// pixels. The kernel is built once per queue. False, with the reason logged,
+// when anything up to and including the enqueue failed; a failed build
+// raises kOfxStatErrUnsupported on this and every later call on that queue,
+// an archive that does not open kOfxStatErrFatal.
+bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &params, const float *src,
+                     std::uint32_t srcStride, float *dst, std::uint32_t dstStride, int isHalf, int swapRB);
+
+// The parts of RunOpenCLKernel, for the tests that build with options of
+// their own or count builds.
+namespace OpenCLKernel {
+
+// Builds "applyEffectKernel" from the two kernel source texts with the
+// compiler options given; null (with the reason and any build log logged)
+// when that fails.
+cl_kernel build(cl_context context, cl_device_id device, const std::string &header, const std::string &body,
+                const char *options);
+
+// Copies the block's tables and images into buffers, sets the kernel's
+// arguments and enqueues one launch over the frame without waiting for it.
+bool launch(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel kernel, int width,
+            int height, const RenderParams &params, cl_mem src, std::uint32_t srcStride, cl_mem dst,
+            std::uint32_t dstStride, int isHalf, int swapRB);
+
+} // namespace OpenCLKernel

@@ -1,0 +1,37 @@
+#include "sources/gpu/CudaKernelLaunch.h"
+
+#include "sources/gpu/tintora_cuda.cu"
+
+#include <cuda_runtime.h>
+
+int copyHostToDevice(void **devicePtr, const void *host, std::size_t bytes)
+{
+    const cudaError_t allocated = cudaMalloc(devicePtr, bytes);
+    if (allocated != cudaSuccess)
+        return allocated;
+    return cudaMemcpy(*devicePtr, host, bytes, cudaMemcpyHostToDevice);
+}
+
+int freeCUDA(void *devicePtr)
+{
+    return cudaFree(devicePtr);
+}
+
+int launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, const KernelTables<const void *> &tables,
+                            const RenderParams &params)
+{
+    const dim3 grid((frame.width + 255) / 256, frame.height, 1);
+    const dim3 block(256, 1, 1);
+    applyEffectKernelTn<<<grid, block, 0, 0>>>(TN_KERNEL_PARAMETERS(TN_ARGUMENT, TN_COMMA));
+    return cudaGetLastError();
+}
+
+int synchronizeCUDA()
+{
+    return cudaDeviceSynchronize();
+}
+
+const char *cudaErrorText(int code)
+{
+    return cudaGetErrorString(static_cast<cudaError_t>(code));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+// Plays the user of the next window of a kind. A GLib timeout, which runs
+// inside the window's modal loop, waits until `find` sees the window ready
+// for a user (on screen), then hands it to `step` at every poll until `step`
+// says it has answered: a step that needs GTK to catch up first (a folder to
+// load, a selection to take) acts, answers false and looks again at the next
+// poll. A window that is not answered in time is a test failure and is
+// closed.
+class WindowDriver
+{
+public:
+    using Find = std::function<GtkWindow*()>;
+    using Step = std::function<bool(GtkWindow*)>;
+
+    WindowDriver(std::string what, Find find, Step step);
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    bool answered() const { return answered_; }
+
+private:
+    static gboolean poll(gpointer self);
+
+    std::string what_;
+    Find find_;
+    Step step_;
+    guint source_ = 0;
+    int polls_ = 0;
+    bool answered_ = false;
+};
+
+// The top-level window built with that builder id, or null.
+GtkWindow* builtWindow(const std::string& id);
+// The same once it is on screen.
+WindowDriver::Find builtWindowOnScreen(const std::string& id);
+// The first file chooser dialog once it is on screen.
+WindowDriver::Find fileChooserOnScreen();
+
+// The widget built with that builder id inside a window, or null.
+GtkWidget* builtChild(GtkWindow* window, const std::string& id);
+
+// The whole text of a text view.
+std::string viewText(GtkWidget* view);
+
+// One step of a user who picks an existing file in an open dialog: shows the
+// file's folder, selects the file once the folder is there, and accepts once
+// the selection holds.
+bool pickFile(GtkWindow* dialog, const std::string& path);

@@ -1,0 +1,120 @@
+// Writes the seed corpora of the harnesses into the folder named on the
+// command line (tests/fuzz/corpus): small valid inputs made by our own
+// writers, from which the fuzzer starts its mutations.
+
+#include "Frame.h"
+#include "Shared/X01Doc.h"
+#include "Util/Base64.h"
+#include "Util/Compression.h"
+#include "shared/FileArchive.h"
+#include "tests/looks/X01TestDocuments.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using vexa::CompressionAlgorithm;
+
+namespace {
+
+fs::path g_root;
+
+void put(const std::string &name, const Bytes &bytes)
+{
+    const fs::path path = g_root / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void put(const std::string &name, const std::string &text)
+{
+    put(name, Bytes(text.begin(), text.end()));
+}
+
+Bytes bytesOf(const std::string &text)
+{
+    return {text.begin(), text.end()};
+}
+
+const std::string kCube = "TITLE \"seed\"\nLUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+
+void lookDocuments()
+{
+    using namespace x01test;
+    const Bytes lattice = entryBytes(identityEntries());
+    vexa::X01Doc exported;
+    exported.name = "Seed look";
+    exported.tags = {"warm", "day"};
+    const std::string documents[][2] = {
+        {"empty.x01", document("")},
+        {"exported.x01", exported.exportToString()},
+        {"lut-lz4.x01", document(element("INTENT", "2") +
+                                 lutElement("XLK3", 3, 2, 0, compressed(CompressionAlgorithm::LZ4, lattice)))},
+        {"lut-xz.x01", document(lutElement("XLK3", 3, 2, 1, compressed(CompressionAlgorithm::LZMA, lattice)))},
+        {"lut-deflate.x01",
+         document(lutElement("XPLK3", 3, 2, 2, compressed(CompressionAlgorithm::Zlib, lattice)))},
+    };
+    for (const auto &[name, text] : documents) {
+        put("look_document_data/" + name, text);
+        put("look_document_file/" + name, text);
+    }
+}
+
+void compressedStreams()
+{
+    const Bytes text = bytesOf("lift 0.125 gamma 1.04 gain 0.98 saturation 1.1; lift 0.125 gamma 1.04\n");
+    put("lz4_stream/text.bin", *vexa::compress(CompressionAlgorithm::LZ4, text));
+    put("xz/text.xz", *vexa::compress(CompressionAlgorithm::LZMA, text));
+    put("deflate/text.bin", *vexa::compress(CompressionAlgorithm::Zlib, text));
+    put("lz4_block/text.bin", *vexa::CompressLZ4Safe(text));
+    for (const std::uint8_t kind : {0, 1, 2}) {
+        Bytes input{kind};
+        input.insert(input.end(), text.begin(), text.end());
+        put("codec_round_trip/kind" + std::to_string(kind) + ".bin", input);
+    }
+    put("base64/text.txt", vexa::base64encode(text));
+}
+
+void textInputs()
+{
+    put("text_helpers/split.txt", std::string("\x03,; a,b;;c, %41%4a+%zz%"));
+    put("cube/3d.cube", kCube);
+    put("cube/1d.cube", std::string("LUT_1D_SIZE 2\r\n0 0 0\r\n1 1 1\r\n"));
+    put("instance_state/selections.txt",
+        std::string("saved_with_version:Shadeforge RW 3.1.0\ng_contrastLUTs:F1\ng_printLutNames:Print B\n"));
+}
+
+void archive()
+{
+    const fs::path cube = g_root / "seed.cube";
+    put("seed.cube", kCube);
+    FileArchive archive;
+    if (!archive.addFile(cube.string(), "LUTS/seed.cube") ||
+        !archive.writeArchive((g_root / "bundle_archive/data.bin").string()))
+        throw std::runtime_error("cannot write the archive seed");
+    fs::remove(cube);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " corpus-folder\n";
+        return 2;
+    }
+    g_root = argv[1];
+    for (const char *folder : {"bundle_archive", "exr"})
+        fs::create_directories(g_root / folder);
+    lookDocuments();
+    compressedStreams();
+    textInputs();
+    archive();
+    writeExr((g_root / "exr/frame.exr").string(), makeTestFrame(4, 2));
+    return 0;
+}

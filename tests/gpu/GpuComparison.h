@@ -1,0 +1,22 @@
+#pragma once
+
+#include "GpuLooks.h"
+
+#include <vector>
+
+// Checks a frame graded by the GPU kernel against processPixel of every
+// source pixel, channel by channel within the look's tolerance (relative to
+// values beyond 1), alpha exactly; padding pixels of the output must still
+// hold kPaddingMarker.
+void expectFrameMatchesCpu(const std::vector<float>& source, int srcStride, const std::vector<float>& output,
+                           int dstStride, int width, int height, const OwnedLook& look, float extraTolerance = 0);
+
+// The oracle frame (rows of width pixels) as half floats with red and blue
+// swapped: element 0 of a pixel holds blue, element 2 red.
+std::vector<_Float16> swappedHalfFrame(int width, int height);
+
+// Checks a half-float, red–blue swapped output against processPixel of the
+// half source: each channel within halfSteps steps of the nearest half to
+// the CPU's value.
+void expectSwappedHalfFrameMatchesCpu(const std::vector<_Float16>& source, const std::vector<_Float16>& output,
+                                      int width, int height, const OwnedLook& look, int halfSteps);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sources/RenderParams.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Looks for comparing the GPU kernel with the CPU kernel, each a block with
+// tables and images of its own, and the frame they grade.
+
+// A block together with the tables and images it points into.
+struct OwnedLook
+{
+    std::string name;
+    RenderParams params{};
+    // How far a channel of the GPU kernel may lie from processPixel: 0 where
+    // both do the same arithmetic, more where the GPU takes a power or a curve
+    // in single precision or the saturation matrix in double.
+    float tolerance = 0;
+    std::vector<std::vector<float>> tables;
+    std::vector<std::vector<std::uint8_t>> images;
+
+    OwnedLook() = default;
+    OwnedLook(const OwnedLook&) = delete;
+    OwnedLook& operator=(const OwnedLook&) = delete;
+    OwnedLook(OwnedLook&&) = default;
+};
+
+// Every look, for a frame of width × height (the size of its images).
+std::vector<OwnedLook> gpuLooks(int width, int height);
+
+// The look with every numeric stage and every table on whose arithmetic the
+// GPU kernel shares with the CPU kernel: tolerance 0.
+OwnedLook exactLook(int width, int height);
+
+// Float RGBA pixels, rows of `stride` pixels of which the first `width` are
+// the frame: values below 0, above 1, exactly 0 and 1, and alphas that vary.
+// Padding pixels hold a marker value.
+std::vector<float> oracleFrame(int width, int height, int stride);
+
+// The value of padding pixels, which no launch may write.
+inline constexpr float kPaddingMarker = -1234.5f;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The two kernel source texts, as the bundle archive carries them.
+std::string kernelHeaderSource();
+std::string kernelBodySource();

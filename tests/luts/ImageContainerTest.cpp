@@ -1,0 +1,129 @@
+#include "BundleFixture.h"
+#include "PngFiles.h"
+
+#include "shared/ImageContainer.h"
+
+#include <algorithm>
+
+namespace {
+
+using lutstest::encodePng;
+using lutstest::patternPixels;
+
+class ImageContainerTest : public BundleFixture {
+protected:
+    static constexpr std::uint32_t kWidth = 5;
+    static constexpr std::uint32_t kHeight = 3;
+
+    void packPattern(const std::vector<std::uint8_t> &pixels = patternPixels(kWidth, kHeight))
+    {
+        packArchive({{"test_images/ramp.png", encodePng(pixels, kWidth, kHeight)}});
+    }
+
+    static std::vector<std::uint8_t> pixelsOf(const Image &image)
+    {
+        return {image.getImageData(), image.getImageData() + image.getImageSize()};
+    }
+};
+
+TEST_F(ImageContainerTest, OwnSizeGivesThePngsPixelsAndTheSameImageTwice)
+{
+    packPattern();
+    const Image *first = ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false);
+    EXPECT_EQ(first->getWidth(), kWidth);
+    EXPECT_EQ(first->getHeight(), kHeight);
+    EXPECT_EQ(pixelsOf(*first), patternPixels(kWidth, kHeight));
+
+    // A changed archive is not decoded again for a name and size already held.
+    std::vector<std::uint8_t> changed(4 * kWidth * kHeight, 9);
+    packPattern(changed);
+    const Image *second = ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(pixelsOf(*second), patternPixels(kWidth, kHeight));
+}
+
+TEST_F(ImageContainerTest, FlippedTheFirstRowIsThePngsLast)
+{
+    packPattern();
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, true);
+    const std::vector<std::uint8_t> png = patternPixels(kWidth, kHeight);
+    const std::size_t row = 4 * kWidth;
+    for (std::uint32_t y = 0; y < kHeight; ++y)
+        EXPECT_TRUE(std::equal(png.begin() + (kHeight - 1 - y) * row, png.begin() + (kHeight - y) * row,
+                               image->getImageData() + y * row))
+            << "row " << y;
+}
+
+// Requests at another size than the PNG's, each a resized copy of exactly
+// width · height · 4 bytes (none for a zero size).
+struct SizeCase {
+    const char *name;
+    int width;
+    int height;
+};
+
+class ImageSizes : public ImageContainerTest, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ImageSizes, GiveThatManyBytes)
+{
+    packPattern();
+    const SizeCase &size = GetParam();
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", size.width, size.height, false);
+    EXPECT_EQ(image->getWidth(), static_cast<std::uint32_t>(size.width));
+    EXPECT_EQ(image->getHeight(), static_cast<std::uint32_t>(size.height));
+    EXPECT_EQ(image->getImageSize(), 4u * size.width * size.height);
+    EXPECT_EQ(ImageContainer::getInstance().getImage("ramp.png", size.width, size.height, false), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ImageSizes,
+                         testing::Values(SizeCase{"Larger", 12, 7}, SizeCase{"Smaller", 2, 2},
+                                         SizeCase{"OnePixel", 1, 1}, SizeCase{"ZeroWidth", 0, 4},
+                                         SizeCase{"ZeroBoth", 0, 0}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(ImageContainerTest, ANegativeSizeKeysTheImageByItsNameAlone)
+{
+    packPattern();
+    const Image *first = ImageContainer::getInstance().getImage("ramp.png", -1, 4, false);
+    EXPECT_EQ(ImageContainer::getInstance().getImage("ramp.png", 3, -7, false), first);
+    EXPECT_EQ(first->getImageSize(), 0u);
+}
+
+// An image the archive lacks, or whose bytes are no PNG, is all zero at the
+// requested size; the reason is logged.
+struct MissingCase {
+    const char *name;
+    std::map<std::string, std::string> entries;
+    const char *logged;
+};
+
+class UnusableImages : public ImageContainerTest, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(UnusableImages, AreAllZero)
+{
+    packArchive(GetParam().entries);
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", 4, 2, false);
+    EXPECT_EQ(pixelsOf(*image), std::vector<std::uint8_t>(4 * 4 * 2, 0));
+    EXPECT_NE(log.text().find(GetParam().logged), std::string::npos) << log.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnusableImages,
+    testing::Values(MissingCase{"Missing", {{"test_images/other.png", "x"}}, ""},
+                    MissingCase{"NotAPng", {{"test_images/ramp.png", "not a png"}}, "Unable to decode image ramp.png: "},
+                    MissingCase{"Truncated", {{"test_images/ramp.png", encodePng(patternPixels(4, 4), 4, 4).substr(0, 40)}},
+                                "Unable to decode image ramp.png: "}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(ImageContainerTest, WithoutAnArchiveTheFatalStatusAndNothingCached)
+{
+    EXPECT_EQ(raisedStatus([] { ImageContainer::getInstance().getImage("ramp.png", 2, 2, false); }),
+              kOfxStatErrFatal);
+    EXPECT_NE(log.text().find("Unable to load archive"), std::string::npos);
+
+    packPattern();
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false);
+    EXPECT_EQ(pixelsOf(*image), patternPixels(kWidth, kHeight));
+}
+
+} // namespace
