@@ -268,13 +268,20 @@ void BM_AllStagesButTestImageLook(benchmark::State& state)
 
 // A look that a colourist grades with: the camera's input profile and the
 // display's output profile at 65 points, a negative and a print stock at 33,
-// and the everyday controls.
+// and the everyday controls. Four tables of their own, as four real LUTs
+// compete for the caches.
 void BM_RealisticLook(benchmark::State& state)
 {
+    const std::vector<float> input = latticeOf(kSkewedMap, 65);
+    const std::vector<float> output = latticeOf(kSkewedMap, 65);
+    const std::vector<float> negative = latticeOf(kSkewedMap, 33);
+    const std::vector<float> print = latticeOf(kSkewedMap, 33);
     RenderParams params = allOffParams();
-    params.idtLut = params.outputLut = profileLattice().data();
+    params.idtLut = input.data();
+    params.outputLut = output.data();
     params.idtLutDim = params.outputLutDim = 65;
-    params.negativeLut = params.printLut = stockLattice().data();
+    params.negativeLut = negative.data();
+    params.printLut = print.data();
     params.negativeLutDim = params.printLutDim = 33;
     params.negativeIntensity = 1.0f;
     params.printIntensity = 0.8f;

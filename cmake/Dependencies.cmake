@@ -10,7 +10,6 @@ target_compile_definitions(deps_spdlog INTERFACE SPDLOG_HEADER_ONLY SPDLOG_FMT_E
 target_link_libraries(deps_spdlog INTERFACE fmt::fmt-header-only Threads::Threads)
 
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
 # Debian's static archives of the compression libraries go into the bundle
 # itself, so that a host needs nothing of ours but the C and C++ runtimes.
@@ -32,3 +31,15 @@ endif()
 if(SHADEFORGE_BENCH AND NOT SHADEFORGE_SANITIZE)
   find_package(benchmark REQUIRED)
 endif()
+
+# tinyxml2 from Debian's source package (scripts/install-deps fetches it),
+# compiled into the bundle: Debian ships no static archive of it.
+set(SHADEFORGE_TINYXML2_DIR /var/cache/shadeforge/sources/tinyxml2-9.0.0+dfsg-3.1
+  CACHE PATH "tinyxml2's source folder")
+if(NOT EXISTS ${SHADEFORGE_TINYXML2_DIR}/tinyxml2.cpp)
+  message(FATAL_ERROR "tinyxml2's source is not in ${SHADEFORGE_TINYXML2_DIR}: run scripts/install-deps")
+endif()
+add_library(deps_tinyxml2 STATIC ${SHADEFORGE_TINYXML2_DIR}/tinyxml2.cpp)
+target_include_directories(deps_tinyxml2 SYSTEM PUBLIC ${SHADEFORGE_TINYXML2_DIR})
+set_target_properties(deps_tinyxml2 PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(deps_tinyxml2 PRIVATE -w)

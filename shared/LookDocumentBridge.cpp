@@ -8,13 +8,13 @@
 
 #include "Shared/X01Doc.h"
 #include "shared/Logger.h"
+#include "shared/LookDocumentRead.h"
 #include "sources/PluginParams.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <variant>
 
 namespace {
 
@@ -25,19 +25,6 @@ constexpr float kMinimumGamma = 0.1f;
 constexpr float kMinimumPushPull = 0.01f;
 constexpr double kMaximumTemperature = 1500.0;
 constexpr double kMaximumCmy = 1.5;
-
-// Reads the document at path with its LUTs left in the file; a failure is
-// logged with the reader's reason.
-std::optional<vexa::X01Doc> readDocument(const std::filesystem::path &path)
-{
-    std::variant<vexa::X01Doc, std::string> read = vexa::X01Doc::fromFile(path, path, true);
-    if (auto *error = std::get_if<std::string>(&read)) {
-        SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Unable to open and parse x01: {}", path.string());
-        SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Reason: {}", *error);
-        return std::nullopt;
-    }
-    return std::move(std::get<vexa::X01Doc>(read));
-}
 
 float clampTo(double value, double low, double high)
 {
@@ -241,7 +228,7 @@ bool LUTLoader::loadX01(std::filesystem::path path)
     m_dims = 0;
     m_type = LUT3D;
 
-    std::optional<vexa::X01Doc> doc = readDocument(path);
+    std::optional<vexa::X01Doc> doc = readLookDocument(path, path);
     if (!doc)
         return false;
     const std::optional<vexa::X01CompressedLUT> &lut = doc->compressedLUT();
@@ -279,7 +266,7 @@ bool LUTLoader::loadX01(std::filesystem::path path)
 
 bool LUTLoader::importX01(const std::string &path, PluginParams &params)
 {
-    const std::optional<vexa::X01Doc> doc = readDocument(path);
+    const std::optional<vexa::X01Doc> doc = readLookDocument(path, path);
     if (!doc)
         return false;
     importSnapshot(*doc, params);

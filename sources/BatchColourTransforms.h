@@ -30,7 +30,8 @@ template <class A> Floats<A> logC3Decode(Floats<A> y)
     using namespace logC3;
     return inDouble(
         [](Doubles<A> v) {
-            return xsimd::select(v > Doubles<A>(kEncodedCut), (xsimd::exp10((v - kD) / kC) - kB) / kA, (v - kF) / kE);
+            const Doubles<A> power = xsimd::exp10(boundedExponent<A>((v - kD) / kC, 400.0));
+            return xsimd::select(v > Doubles<A>(kEncodedCut), (power - kB) / kA, (v - kF) / kE);
         },
         y);
 }

@@ -3,8 +3,8 @@
 // The stage chain of PixelKernel.cpp on one SIMD register of pixels at a
 // time, in structure-of-arrays form, and the loop over a row. Each lane runs
 // the scalar kernel's arithmetic in the same order, so every stage without a
-// power or logarithm gives the same bits; those run in double precision
-// (BatchMath.h). Internal linkage, like everything the batched kernel's
+// power or logarithm gives the same bits; those run in double precision and
+// round once (BatchMath.h). Internal linkage, like everything the batched kernel's
 // instruction-set units include.
 
 #include "sources/BatchColourTransforms.h"
@@ -255,10 +255,9 @@ template <class A> Overlay<A> overlayOf(const OverlayRow& row, std::int64_t x, i
 }
 
 // Grades lanes (at most one register) pixels starting at frame column x.
-template <class A> [[gnu::flatten]] void gradeBlock(const float* source, float* output, int lanes,
-                                                    const RenderParams& params, const KernelConstants& constants,
-                                                    std::int64_t x, const OverlayRow& testRow,
-                                                    const OverlayRow& guideRow)
+template <class A> void gradeBlock(const float* source, float* output, int lanes, const RenderParams& params,
+                                   const KernelConstants& constants, std::int64_t x, const OverlayRow& testRow,
+                                   const OverlayRow& guideRow)
 {
     const PixelBlock<A> block(source, lanes);
     const Overlay<A> guide = overlayOf<A>(guideRow, x, lanes, true);

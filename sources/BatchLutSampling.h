@@ -2,7 +2,7 @@
 
 // LUT sampling on a batch of colours, lane by lane the same arithmetic as
 // LutSampling.cpp: lattice offsets are computed as 32-bit vectors and the
-// corners gathered. Internal linkage, like everything the batched kernel's
+// corners' colours loaded for all lanes at once. Internal linkage, like everything the batched kernel's
 // instruction-set units include.
 
 #include "sources/BatchLayout.h"
@@ -11,7 +11,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <type_traits>
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -79,21 +80,35 @@ template <class A, class F> Floats<A> inDouble(F f, Floats<A> v)
     return narrow<A>(f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
 }
 
+// x limited to ±limit, NaN read as 0, for the vector library's exponentials:
+// they convert their argument to an integer on the way, which overflows far
+// beyond the range where their result is 0 or infinite anyway. The callers
+// replace the lanes whose argument is NaN.
+template <class A> Doubles<A> boundedExponent(Doubles<A> x, double limit)
+{
+    const Doubles<A> known = xsimd::select(xsimd::isnan(x), Doubles<A>(0.0), x);
+    return xsimd::min(xsimd::max(known, Doubles<A>(-limit)), Doubles<A>(limit));
+}
+
 // powf(base, exponent) for base ≥ 0, infinity and NaN included, computed
 // in double and rounded once.
 template <class A> Floats<A> power(Floats<A> base, double exponent)
 {
+    const Floats<A> one(1.0f);
     if (exponent == 0.0)
-        return Floats<A>(1.0f);
+        return one;
+    if (std::isnan(exponent))
+        return xsimd::select(base == one, one, Floats<A>(std::numeric_limits<float>::quiet_NaN()));
     const DoubleHalves<A> logs = logarithm<A>(base);
-    const Floats<A> finite = narrow<A>(xsimd::exp(exponent * logs.lower), xsimd::exp(exponent * logs.upper));
+    const auto exp = [exponent](Doubles<A> log) { return xsimd::exp(boundedExponent<A>(exponent * log, 800.0)); };
+    const Floats<A> finite = narrow<A>(exp(logs.lower), exp(logs.upper));
     const float atZero = exponent > 0.0 ? 0.0f : std::numeric_limits<float>::infinity();
     const float atInfinity = exponent > 0.0 ? std::numeric_limits<float>::infinity() : 0.0f;
     const Floats<A> special = xsimd::select(base == Floats<A>(0.0f), Floats<A>(atZero),
                                             xsimd::select(xsimd::isnan(base), base, Floats<A>(atInfinity)));
     const Floats<A> result = xsimd::select(base == Floats<A>(0.0f) || !xsimd::isfinite(base), special, finite);
     // pow(1, y) is 1 for every y.
-    return xsimd::select(base == Floats<A>(1.0f), Floats<A>(1.0f), result);
+    return xsimd::select(base == one, one, result);
 }
 
 } // namespace

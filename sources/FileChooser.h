@@ -13,8 +13,8 @@ namespace TintoraBeta2 {
 // Saving: a "Save File" dialog that proposes `name`, or the default name of
 // the look (getDefaultFilename with params and size) when `name` is empty; an
 // existing file is not asked about. Opening: an "Open File" dialog. Both
-// start in `folder`, list only files matching "*.extension", and show
-// `prompt` above their buttons.
+// start in `folder` ("" leaves it to GTK), list only files matching
+// "*.extension", and show `prompt` above their buttons.
 std::string getFilename(bool save, const PluginParams& params, int size, const std::string& folder,
                         const std::string& name, const std::string& extension, const std::string& prompt);
 

@@ -16,7 +16,9 @@ void refuse(const char *why)
 std::uint32_t rowLength(const OFX::Image &image, int width)
 {
     const int rowBytes = image.getRowBytes();
-    if (rowBytes <= 0 || rowBytes % kPixelBytes != 0)
+    if (rowBytes <= 0)
+        refuse("rows are stored bottom-up or have no length");
+    if (rowBytes % kPixelBytes != 0)
         refuse("row bytes are not a whole number of float RGBA pixels");
     if (rowBytes / kPixelBytes < width)
         refuse("rows are shorter than the image is wide");

@@ -15,10 +15,10 @@ struct GpuFrame
 };
 
 // The frame of a source and output image pair handed to a GPU path. The
-// kernel addresses both buffers from the same origin, row by row: an output
-// image with other bounds, or rows that are not a whole number of float RGBA
-// pixels long (or hold fewer than the frame's width), are refused with
-// kOfxStatErrValue and a log line.
+// kernel addresses both buffers from the same origin, row by row, top-down:
+// an output image with other bounds, rows stored bottom-up, or rows that are
+// not a whole number of float RGBA pixels long (or hold fewer than the
+// frame's width), are refused with kOfxStatErrValue and a log line.
 GpuFrame gpuFrame(const OFX::Image &source, const OFX::Image &output);
 
 // Fails the render after a GPU path reported a failure: logs which path and

@@ -15,11 +15,23 @@
 
 namespace {
 
-// Built once per command queue; a null kernel records a failed build, which
-// is not tried again for that queue.
-std::mutex locker;
-std::map<cl_command_queue, cl_device_id> deviceIdMap;
-std::map<cl_command_queue, cl_kernel> kernelMap;
+// The device and the kernel of every command queue a host rendered on. A
+// kernel is built once per queue; a null kernel records a failed build,
+// which is not tried again for that queue.
+struct QueueCache
+{
+    std::mutex locker;
+    std::map<cl_command_queue, cl_device_id> deviceIdMap;
+    std::map<cl_command_queue, cl_kernel> kernelMap;
+};
+
+// Never destroyed: the kernels live as long as the process, and a cache torn
+// down at exit would leave them unreferenced.
+QueueCache &queues()
+{
+    static QueueCache *const cache = new QueueCache;
+    return *cache;
+}
 
 const OpenCLLibrary &library()
 {
@@ -56,6 +68,7 @@ void reportBuildLog(cl_program program, cl_device_id device)
 // again.
 bool kernelFor(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel &kernel)
 {
+    std::map<cl_command_queue, cl_kernel> &kernelMap = queues().kernelMap;
     if (const auto found = kernelMap.find(queue); found != kernelMap.end()) {
         kernel = found->second;
         return true;
@@ -134,7 +147,7 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
     const char *sources[] = {header.c_str(), body.c_str()};
     const std::size_t lengths[] = {header.size(), body.size()};
     cl_int status = CL_SUCCESS;
-    // Never released: the kernel built from it lives as long as the process.
+    // Kept while a kernel built from it lives, which is as long as the process.
     cl_program program = cl.clCreateProgramWithSource(context, 2, sources, lengths, &status);
     CheckError(status, "Unable to create program");
     if (status != CL_SUCCESS)
@@ -145,8 +158,12 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
         reportBuildLog(program, device);
     cl_kernel kernel = cl.clCreateKernel(program, "applyEffectKernel", &status);
     CheckError(status, "Unable to create kernel");
-    if (status != CL_SUCCESS)
+    if (status != CL_SUCCESS) {
+        // No kernel comes from it: the null kernel cached for the queue is
+        // all that remains of this build.
+        cl.clReleaseProgram(program);
         return nullptr;
+    }
     SPDLOG_LOGGER_INFO(glLog::GetLogger(), "Built the OpenCL kernel for a command queue");
     return kernel;
 }
@@ -207,7 +224,9 @@ bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &par
     cl_device_id device = nullptr;
     cl_kernel kernel = nullptr;
     {
-        std::lock_guard lock(locker);
+        QueueCache &cache = queues();
+        std::lock_guard lock(cache.locker);
+        std::map<cl_command_queue, cl_device_id> &deviceIdMap = cache.deviceIdMap;
         if (const auto found = deviceIdMap.find(commandQueue); found != deviceIdMap.end())
             device = found->second;
         else {

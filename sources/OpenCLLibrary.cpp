@@ -37,6 +37,7 @@ Loaded load()
                       resolve(library, "clBuildProgram", f.clBuildProgram, loaded.why) &&
                       resolve(library, "clGetProgramBuildInfo", f.clGetProgramBuildInfo, loaded.why) &&
                       resolve(library, "clCreateKernel", f.clCreateKernel, loaded.why) &&
+                      resolve(library, "clReleaseProgram", f.clReleaseProgram, loaded.why) &&
                       resolve(library, "clGetKernelWorkGroupInfo", f.clGetKernelWorkGroupInfo, loaded.why) &&
                       resolve(library, "clCreateBuffer", f.clCreateBuffer, loaded.why) &&
                       resolve(library, "clSetKernelArg", f.clSetKernelArg, loaded.why) &&

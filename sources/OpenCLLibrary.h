@@ -15,6 +15,7 @@ struct OpenCLLibrary
     decltype(&::clBuildProgram) clBuildProgram;
     decltype(&::clGetProgramBuildInfo) clGetProgramBuildInfo;
     decltype(&::clCreateKernel) clCreateKernel;
+    decltype(&::clReleaseProgram) clReleaseProgram;
     decltype(&::clGetKernelWorkGroupInfo) clGetKernelWorkGroupInfo;
     decltype(&::clCreateBuffer) clCreateBuffer;
     decltype(&::clSetKernelArg) clSetKernelArg;

@@ -2,6 +2,7 @@
 
 #include "ofx/Exceptions.h"
 #include "sources/LUTExport.h"
+#include "sources/LookDocumentActions.h"
 
 #include "ofx/OfxParam.h"
 #include "shared/CatalogueLookups.h"
@@ -10,6 +11,10 @@
 #include "sources/HostRecognition.h"
 #include "sources/NegativeParams.h"
 #include "sources/TintoraFactory.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace TintoraBeta2 {
 
@@ -49,7 +54,8 @@ TintoraZR::TintoraZR(OfxImageEffectHandle handle)
       temperatureToggle(fetchBooleanParam("temperatureToggle")), globalBlend(fetchDoubleParam("globalBlend")),
       globalBlendEnabled(fetchBooleanParam("globalBlendEnabled")), isNuke(isNukeHost()),
       isBaselight(isBaselightHost()), export33LUTButton(fetchPushButtonParam("export33LUTButton")),
-      export65LUTButton(fetchPushButtonParam("export65LUTButton")), exportX01(fetchPushButtonParam("exportX01"))
+      export65LUTButton(fetchPushButtonParam("export65LUTButton")),
+      exportX01Button(fetchPushButtonParam("exportX01"))
 {
     setSupportsTiles(false);
     for (const NegativeParam &category : g_negativeParams)
@@ -164,12 +170,115 @@ void TintoraZR::setParamEnables(double time)
         testVDOverlayToggle->setValue(false);
 }
 
+namespace {
+
+// The host hears of a file that could not be written; a cancel is no failure.
+void failIfNotWritten(ExportResult result)
+{
+    if (result == ExportResult::WriteFailed)
+        OFX::throwSuiteStatusException(kOfxStatFailed);
+}
+
+// One grading stage of an imported look: its values, then its bypass toggle,
+// which is on when the stage is off.
+void setStage(std::initializer_list<std::pair<OFX::DoubleParam *, float>> values, OFX::BooleanParam *bypass,
+              bool enabled)
+{
+    for (const auto &[param, value] : values)
+        param->setValue(value);
+    bypass->setValue(!enabled);
+}
+
+} // namespace
+
 void TintoraZR::renderLUT(double time, int size)
 {
     PluginParams params;
     fetchParamsAtTime(time, params);
-    if (exportLUT(params, size, kLutExportFolder) == ExportResult::WriteFailed)
-        OFX::throwSuiteStatusException(kOfxStatFailed);
+    failIfNotWritten(exportLUT(params, size, kLutExportFolder));
+}
+
+void TintoraZR::exportX01(double time)
+{
+    PluginParams params;
+    fetchParamsAtTime(time, params);
+    failIfNotWritten(TintoraBeta2::exportX01(params));
+}
+
+void TintoraZR::importX01(double)
+{
+    PluginParams look;
+    if (!TintoraBeta2::importX01(look))
+        return;
+    setStage({{crunchAmount, look.crunchAmount}}, crunchBypass, look.crunchEnabled);
+    setStage({{lift, look.liftMaster}, {liftR, look.liftR}, {liftG, look.liftG}, {liftB, look.liftB}}, liftToggle,
+             look.liftEnabled);
+    setStage({{gamma, look.gammaMaster}, {gammaR, look.gammaR}, {gammaG, look.gammaG}, {gammaB, look.gammaB}},
+             gammaToggle, look.gammaEnabled);
+    setStage({{gain, look.gainMaster}, {gainR, look.gainR}, {gainG, look.gainG}, {gainB, look.gainB}}, gainToggle,
+             look.gainEnabled);
+    setStage({{PrinterLight, look.printerLightMaster},
+              {PrinterLightR, look.printerLightR},
+              {PrinterLightG, look.printerLightG},
+              {PrinterLightB, look.printerLightB}},
+             PrinterLightToggle, look.printerLightsEnabled);
+    setStage({{saturation, look.saturation}}, saturationToggle, look.saturationEnabled);
+    setStage({{PushPullLight, look.pushPull}}, PushPullLightToggle, look.pushPullEnabled);
+    // The document's C, M and Y already carry its amount.
+    setStage({{CMYAmount, 1.0f}, {C, look.cmyC}, {M, look.cmyM}, {Y, look.cmyY}}, CMYToggle, look.cmyEnabled);
+    setStage({{temperature, look.temperature}}, temperatureToggle, look.temperatureEnabled);
+    globalBlend->setValue(look.globalBlend);
+    globalBlendEnabled->setValue(look.globalBlendEnabled);
+    selectImportedLUTs(look);
+}
+
+void TintoraZR::selectImportedLUTs(const PluginParams &look)
+{
+    for (const auto &[label, choice] : paletteChoices) {
+        choice->setEnabled(false);
+        choice->setIsSecret(true);
+    }
+    colorPaletteAOptions->setValue(0);
+    colorPaletteAIntensity->setEnabled(false);
+    if (!look.negativeUID.empty()) {
+        const std::string category = getNegativeCategoryByUID(look.negativeUID);
+        if (!category.empty()) {
+            colorPaletteAOptions->setValue(1 + getLUTIndexByName("g_negativeOptions", category));
+            const auto choice = paletteChoices.find(category);
+            const auto palette = g_paletteAOptionsArray.find(category);
+            if (choice != paletteChoices.end() && palette != g_paletteAOptionsArray.end()) {
+                choice->second->setEnabled(true);
+                choice->second->setIsSecret(false);
+                const int index = getLUTIndexByUID(palette->second.tableName, look.negativeUID);
+                if (index >= 0) {
+                    choice->second->setValue(index + palette->second.indexOffset);
+                    colorPaletteAIntensity->setEnabled(true);
+                }
+            }
+        }
+        colorPaletteAIntensity->setValue(look.negativeIntensity);
+        negativeToggle->setValue(!look.negativeEnabled);
+    }
+
+    const int print = look.printUID.empty() ? -1 : getLUTIndexByUID("g_printLutNames", look.printUID);
+    colorPaletteBOptions->setValue(print + 1);
+    colorPaletteBIntensity->setEnabled(print >= 0);
+    colorPaletteBIntensity->setValue(look.printIntensity);
+    printToggle->setValue(!look.printEnabled);
+
+    const int contrast = look.contrastUID.empty() ? -1 : getLUTIndexByUID("g_contrastLUTs", look.contrastUID);
+    contrastOptions->setValue(contrast + 1);
+    contrastIntensity->setEnabled(contrast >= 0);
+    contrastIntensity->setValue(look.contrastIntensity);
+    printContrastToggle->setValue(!look.contrastEnabled);
+
+    // The list has no placeholder row: a look whose post-process LUT is not
+    // in the catalogue turns post-processing off rather than on the first LUT.
+    const int postProcess =
+        look.postProcessUID.empty() ? -1 : getLUTIndexByUID("g_postProcessLUT", look.postProcessUID);
+    postProcessOptions->setValue(std::max(postProcess, 0));
+    postProcessValue->setValue(look.postProcessIntensity);
+    postProcessAdjust->setValue(look.postProcessEnabled && postProcess >= 0);
 }
 
 void TintoraZR::changedParam(const OFX::InstanceChangedArgs &args, const std::string &paramName)
@@ -186,7 +295,10 @@ void TintoraZR::changedParam(const OFX::InstanceChangedArgs &args, const std::st
         renderLUT(args.time, 33);
     else if (paramName == "export65LUTButton")
         renderLUT(args.time, 65);
-    // The look-document buttons have no action yet.
+    else if (paramName == "exportX01")
+        exportX01(args.time);
+    else if (paramName == "importX01")
+        importX01(args.time);
     if (args.reason == OFX::eChangeUserEdit)
         setParamEnables(args.time);
 }

@@ -43,11 +43,21 @@ public:
     // Bakes the look at the time into a size³ .cube file the user names; a
     // file that could not be written fails the action so the host can say so.
     void renderLUT(double time, int size);
+    // Writes the look at the time as a look document the user describes and
+    // names; a file that could not be written fails the action likewise.
+    void exportX01(double time);
+    // Sets the grading controls and LUT choices from a look document the user
+    // picks; the profiles, gamut limits and test images stay as they are.
+    // Nothing changes when the user cancels or the document does not read.
+    void importX01(double time);
 
 private:
     // The choice that shows the rows of a catalogue table; null when none does.
     OFX::ChoiceParam *choiceBoundTo(const std::string &table);
     void validatePaletteAt(double time);
+    // Sets the negative palette, print stock, contrast and post-process
+    // choices of an imported look from their uids.
+    void selectImportedLUTs(const PluginParams &look);
 
     OFX::Clip *outputClip;
     OFX::Clip *sourceClip;
@@ -120,7 +130,7 @@ private:
 
     OFX::PushButtonParam *export33LUTButton;
     OFX::PushButtonParam *export65LUTButton;
-    OFX::PushButtonParam *exportX01;
+    OFX::PushButtonParam *exportX01Button;
 };
 
 } // namespace TintoraBeta2

@@ -16,7 +16,8 @@ inline constexpr const char *kDialogTableSymbol = "ShadeforgeDialogTable";
 
 struct FileDialogRequest {
     bool save = false;
-    // The folder the dialog opens in; "" leaves it to GTK.
+    // The folder the dialog opens in; "" leaves it to GTK (the working
+    // folder for saving, recent files for opening).
     std::string folder;
     // The name a save dialog proposes.
     std::string proposedName;

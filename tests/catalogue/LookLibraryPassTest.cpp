@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -209,6 +211,9 @@ TEST_F(LookLibraryTest, UnreadableDocumentIsLoggedAndSkipped)
     fs::create_directories(library / "ODT");
     for (const UnreadableCase &c : cases)
         std::ofstream(library / c.file) << c.content;
+    // Read, it would block the host's load action for good.
+    const fs::path fifo = library / "ODT/Pipe.x01";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     addLook("ODT/Good.x01", "Good");
 
     matchLUTs();
@@ -222,7 +227,11 @@ TEST_F(LookLibraryTest, UnreadableDocumentIsLoggedAndSkipped)
                                   "\n[error] Reason: " + c.reason + "\n";
         EXPECT_NE(text.find(lines), std::string::npos) << lines << "in\n" << text;
     }
-    EXPECT_EQ(std::ranges::count(text, '\n'), 2 * std::ssize(cases)) << text;
+    EXPECT_NE(text.find("[error] Unable to open and parse x01: " + fifo.string() +
+                        "\n[error] Reason: XML_ERROR_FILE_READ_ERROR\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(std::ranges::count(text, '\n'), 2 * (std::ssize(cases) + 1)) << text;
 }
 
 } // namespace
@@ -269,10 +278,8 @@ TEST_F(LookLibraryTest, LinksToFoldersAreFollowedOnceAndCyclesEnd)
     ASSERT_NE(linked, nullptr);
     EXPECT_EQ(linked->file, library / "ODT/Linked Look.x01");
     EXPECT_TRUE(g_notFoundX01s.empty());
-    EXPECT_NE(log.text().find("[error] Unable to open and parse x01: " + (library / "IDT/Dangling.x01").string() +
-                              "\n[error] Reason: Failed to open file\n"),
-              std::string::npos)
-        << log.text();
+    EXPECT_EQ(log.text(), "[error] Unable to open and parse x01: " + (library / "IDT/Dangling.x01").string() +
+                              "\n[error] Reason: Failed to open file\n");
 }
 
 // A link to itself has no type to tell; the rest of its folder still counts.

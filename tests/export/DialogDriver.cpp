@@ -6,8 +6,10 @@
 
 namespace {
 
-constexpr guint kPollMilliseconds = 50;
-constexpr int kMaxPolls = 400;
+constexpr guint kPollMilliseconds = 20;
+// Generous for a loaded machine running sanitizers; only a broken dialog
+// takes this long, and it then fails instead of hanging.
+constexpr gint64 kWaitMicroseconds = 60 * G_USEC_PER_SEC;
 
 struct GFree
 {
@@ -20,9 +22,15 @@ std::string taken(gchar* text)
     return owned ? std::string(owned.get()) : std::string();
 }
 
+gint64 deadlineFromNow()
+{
+    return g_get_monotonic_time() + kWaitMicroseconds;
+}
+
 } // namespace
 
-DialogDriver::DialogDriver(Answer answer) : answer_(std::move(answer))
+DialogDriver::DialogDriver(Answer answer, Ready ready)
+    : answer_(std::move(answer)), ready_(std::move(ready)), deadline_(deadlineFromNow())
 {
     source_ = g_timeout_add(kPollMilliseconds, &DialogDriver::poll, this);
 }
@@ -31,28 +39,69 @@ DialogDriver::~DialogDriver()
 {
     if (source_ != 0)
         g_source_remove(source_);
+    if (answeredDialog_ != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(answeredDialog_), reinterpret_cast<gpointer*>(&answeredDialog_));
 }
 
 gboolean DialogDriver::poll(gpointer self)
 {
     auto& driver = *static_cast<DialogDriver*>(self);
+    const bool keepPolling = driver.answered_ ? driver.watchAnsweredDialog() : driver.waitForDialog();
+    if (!keepPolling)
+        driver.source_ = 0;
+    return keepPolling ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+bool DialogDriver::readyForAnswer(GtkFileChooserDialog* dialog) const
+{
+    // A dialog takes its folder only after it is on screen, and loads it
+    // again as it appears, under a busy pointer: a user waits for the list
+    // before choosing from it, as a loading folder drops the choice.
+    GtkWidget* widget = GTK_WIDGET(dialog);
+    return gtk_widget_get_mapped(widget) && gdk_window_get_cursor(gtk_widget_get_window(widget)) == nullptr &&
+           !currentFolder(dialog).empty() && (!ready_ || ready_(dialog));
+}
+
+void DialogDriver::answer(GtkFileChooserDialog* dialog)
+{
+    answered_ = true;
+    deadline_ = deadlineFromNow();
+    answeredDialog_ = GTK_WIDGET(dialog);
+    g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&answeredDialog_));
+    answer_(dialog);
+}
+
+bool DialogDriver::waitForDialog()
+{
     for (GtkFileChooserDialog* dialog : fileChooserDialogs()) {
-        // A dialog takes its folder only after it is on screen; a response
-        // before that is dropped, as a click would be.
-        if (gtk_widget_get_mapped(GTK_WIDGET(dialog)) && !currentFolder(dialog).empty()) {
-            driver.source_ = 0;
-            driver.answered_ = true;
-            driver.answer_(dialog);
-            return G_SOURCE_REMOVE;
+        if (readyForAnswer(dialog)) {
+            answer(dialog);
+            return answeredDialog_ != nullptr;
         }
     }
-    if (++driver.polls_ < kMaxPolls)
-        return G_SOURCE_CONTINUE;
-    ADD_FAILURE() << "no file chooser dialog appeared";
+    if (g_get_monotonic_time() < deadline_)
+        return true;
+    return giveUp(fileChooserDialogs().empty() ? "no file chooser dialog appeared"
+                                               : "the file chooser dialog never became ready for its answer");
+}
+
+// GTK refuses some responses without a word (an accept with no file chosen,
+// for one); the modal loop would then wait for a user forever.
+bool DialogDriver::watchAnsweredDialog()
+{
+    if (answeredDialog_ == nullptr)
+        return false;
+    if (g_get_monotonic_time() < deadline_)
+        return true;
+    return giveUp("the file chooser dialog stayed open after its answer");
+}
+
+bool DialogDriver::giveUp(const char* failure)
+{
+    ADD_FAILURE() << failure;
     for (GtkFileChooserDialog* dialog : fileChooserDialogs())
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    driver.source_ = 0;
-    return G_SOURCE_REMOVE;
+    return false;
 }
 
 std::vector<GtkFileChooserDialog*> fileChooserDialogs()
@@ -77,6 +126,11 @@ std::string currentName(GtkFileChooserDialog* dialog)
     return taken(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog)));
 }
 
+std::string chosenFile(GtkFileChooserDialog* dialog)
+{
+    return taken(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+}
+
 std::vector<std::string> filterNames(GtkFileChooserDialog* dialog)
 {
     std::vector<std::string> names;
@@ -97,4 +151,10 @@ void acceptName(GtkFileChooserDialog* dialog, const std::string& name)
 {
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+}
+
+bool selects(GtkFileChooserDialog* dialog, const std::string& path)
+{
+    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), path.c_str());
+    return chosenFile(dialog) == path;
 }

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "PluginLog.h"
 #include "TempDir.h"
 
-#include "shared/Logger.h"
 #include "shared/PluginPath.h"
-#include "shared/X02Path.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+// The plug-in's log in the test's private application folder tree.
+inline std::string logText()
+{
+    glLog::GetLogger()->flush();
+    std::ifstream in(std::string(kX02InstallRoot) + "Logs/Shadeforge-OFX.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // The plug-in linked into a test finds its dialogs where a host's plug-in
 // does: in the dialog module of the built bundle.
@@ -33,16 +40,6 @@ protected:
     {
         ::setenv("LC_ALL", "C.UTF-8", 1);
         useTheBuiltBundlesDialogs();
-    }
-
-    // The plug-in's log in the test's private application folder tree.
-    static std::string logText()
-    {
-        glLog::GetLogger()->flush();
-        std::ifstream in(std::string(kX02InstallRoot) + "Logs/Shadeforge-OFX.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     static std::string processLocale() { return std::setlocale(LC_ALL, nullptr); }

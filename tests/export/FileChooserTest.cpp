@@ -1,11 +1,11 @@
 #include "DialogDriver.h"
 #include "DialogFixture.h"
+#include "NoDisplay.h"
 
 #include "sources/FileChooser.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 using namespace TintoraBeta2;
@@ -86,16 +86,20 @@ TEST_F(FileChooserTest, CancelledOrClosedDialogAnswersNothing)
 
 TEST_F(FileChooserTest, OpenDialogReturnsTheChosenFile)
 {
+    // The dialog selects its first file by itself; the chosen one is not it.
+    std::ofstream(folder / "another.x01") << "<x01Doc/>";
     const std::string look = (folder / "look.x01").string();
     std::ofstream(look) << "<x01Doc/>";
-    DialogDriver driver([&](GtkFileChooserDialog* dialog) {
-        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Open File");
-        EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)), GTK_FILE_CHOOSER_ACTION_OPEN);
-        EXPECT_EQ(filterNames(dialog), std::vector<std::string>{"*.x01"});
-        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), look.c_str());
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    });
+    DialogDriver driver(
+        [&](GtkFileChooserDialog* dialog) {
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Open File");
+            EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)), GTK_FILE_CHOOSER_ACTION_OPEN);
+            EXPECT_EQ(filterNames(dialog), std::vector<std::string>{"*.x01"});
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+        },
+        [&](GtkFileChooserDialog* dialog) { return selects(dialog, look); });
     EXPECT_EQ(getFilename(false, PluginParams{}, 0, folder.path().string(), "", "x01", "Choose a look"), look);
+    EXPECT_TRUE(driver.answered());
 }
 
 // The host's locale decides how it reads and prints numbers; a dialog must
@@ -128,10 +132,10 @@ TEST_F(FileChooserTest, InvalidUtf8InTheProposedNameIsReplaced)
 // Without a display GTK cannot start; the host process must live on.
 TEST_F(FileChooserTest, NoDisplayIsLoggedAndAnswersNothing)
 {
-    ::unsetenv("DISPLAY");
+    removeDisplay();
     EXPECT_EQ(saveDialog(PluginParams{}, ""), "");
     EXPECT_EQ(getFilename(false, PluginParams{}, 0, folder.path().string(), "", "x01", ""), "");
-    EXPECT_NE(logText().find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << pluginLogText();
     EXPECT_EQ(processLocale(), "C");
 }
 
@@ -143,7 +147,7 @@ TEST_F(FileChooserTest, MissingDialogModuleIsLoggedAndAnswersNothing)
     EXPECT_EQ(saveDialog(PluginParams{}, ""), "");
     const std::string expected = "[error] Cannot open a dialog: cannot load the dialog module: " +
                                  (folder / "Contents/Linux-x86-64/ShadeforgeDialogs.so").string();
-    EXPECT_NE(logText().find(expected), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find(expected), std::string::npos) << pluginLogText();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DialogDriver.h"
 #include "DialogFixture.h"
+#include "NoDisplay.h"
 
 #include "sources/LUTExport.h"
 #include "sources/LatticeBake.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -129,15 +129,15 @@ TEST_F(LUTExportTest, CancelWritesNothingAndSaysNothing)
         EXPECT_TRUE(driver.answered());
     }
     EXPECT_TRUE(filesIn(folder.path()).empty());
-    EXPECT_EQ(logText(), "");
+    EXPECT_EQ(pluginLogText(), "");
 }
 
 TEST_F(LUTExportTest, NoDisplayCancelsWithAnError)
 {
-    ::unsetenv("DISPLAY");
+    removeDisplay();
     EXPECT_EQ(exportLUT(channelGainLook(), 65, folder.path().string()), ExportResult::Cancelled);
     EXPECT_TRUE(filesIn(folder.path()).empty());
-    EXPECT_NE(logText().find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << pluginLogText();
 }
 
 // /proc takes no new files, not even from root.
@@ -149,7 +149,7 @@ TEST_F(LUTExportTest, FailedWriteIsLoggedAndReported)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open file /proc/look.cube for writing\n");
     EXPECT_TRUE(driver.answered());
     EXPECT_FALSE(fs::exists("/proc/look.cube"));
-    EXPECT_NE(logText().find("[error] Cannot write the LUT to /proc/look.cube"), std::string::npos) << logText();
+    EXPECT_NE(pluginLogText().find("[error] Cannot write the LUT to /proc/look.cube"), std::string::npos) << pluginLogText();
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(OpenCLBundleTest, EveryStageMatchesTheCpuRender)
     attach({{-7, 3, 293, 21}, 3 * 16});
 
     ASSERT_EQ(plugin->render(*instance, {0, source->layout().bounds}), kOfxStatOK);
-    const OfxRectI &b = source->layout().bounds;
+    const OfxRectI b = source->layout().bounds;
     std::vector<float> cpu;
     for (int y = b.y1; y < b.y2; ++y)
         for (int x = b.x1; x < b.x2; ++x)
@@ -141,7 +141,7 @@ const RefusedFrame kRefusedFrames[] = {
     {"padded by half a pixel", {{0, 0, 40, 8}, 8}, {{0, 0, 40, 8}, 8},
      "row bytes are not a whole number of float RGBA pixels"},
     {"stored bottom-up", {{0, 0, 40, 8}, 0, true}, {{0, 0, 40, 8}, 0, true},
-     "row bytes are not a whole number of float RGBA pixels"},
+     "rows are stored bottom-up or have no length"},
     // The kernel would write the output's rows at the source's length.
     {"output wider than the source", {{0, 0, 40, 8}}, {{0, 0, 41, 8}},
      "the output image's bounds differ from the source image's"},

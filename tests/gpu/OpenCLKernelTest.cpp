@@ -33,14 +33,29 @@ protected:
         return made;
     }
 
+    // Builds the kernel with the compiler options given; released with its
+    // program after the test.
+    void build(const char *options)
+    {
+        kernel = OpenCLKernel::build(device.context(), device.device(), kernelHeaderSource(), kernelBodySource(),
+                                     options);
+    }
+
     void TearDown() override
     {
         for (cl_mem made : buffers)
             clReleaseMemObject(made);
+        if (kernel) {
+            cl_program program = nullptr;
+            clGetKernelInfo(kernel, CL_KERNEL_PROGRAM, sizeof program, &program, nullptr);
+            clReleaseKernel(kernel);
+            clReleaseProgram(program);
+        }
     }
 
-    // Grades the oracle frame with every look on kernel, each against the CPU.
-    void expectEveryLookMatchesCpu(cl_kernel kernel)
+    // Grades the oracle frame with every look on the built kernel, each
+    // against the CPU.
+    void expectEveryLookMatchesCpu()
     {
         ASSERT_NE(kernel, nullptr);
         std::vector<float> source = oracleFrame(kWidth, kHeight, kSrcStride);
@@ -60,13 +75,13 @@ protected:
 
     testhost::OpenCLDevice device;
     std::vector<cl_mem> buffers;
+    cl_kernel kernel = nullptr;
 };
 
 TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
 {
-    const cl_kernel kernel =
-        OpenCLKernel::build(device.context(), device.device(), kernelHeaderSource(), kernelBodySource(), "");
-    expectEveryLookMatchesCpu(kernel);
+    build("");
+    expectEveryLookMatchesCpu();
 
     // Half floats with red and blue swapped, on the same kernel: within one
     // half of the CPU's result rounded, as the device's powers may tip it.
@@ -87,8 +102,8 @@ TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
 // forced here on a device that has them.
 TEST_F(OpenCLKernelTest, WithoutDoublesTheKernelBuildsAndMatchesTheCpuKernel)
 {
-    expectEveryLookMatchesCpu(OpenCLKernel::build(device.context(), device.device(), kernelHeaderSource(),
-                                                  kernelBodySource(), "-DTN_SINGLE_PRECISION"));
+    build("-DTN_SINGLE_PRECISION");
+    expectEveryLookMatchesCpu();
 }
 
 } // namespace

@@ -7,12 +7,23 @@
 #include <tinyxml2.h>
 
 #include <random>
+#include <string>
+#include <string_view>
 
 namespace {
 
 using vexa::CompressionAlgorithm;
 using vexa::X01Doc;
 using namespace x01test;
+
+std::string repeatedText(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
 
 // Look documents come from outside: whatever the text, reading gives a
 // document or an error (no crash, hang or stray access, which the sanitizer
@@ -176,11 +187,8 @@ TEST_F(X01DocFuzz, IntegersOutOfRange)
 
 TEST_F(X01DocFuzz, DeepNesting)
 {
-    std::string open, close;
-    for (int i = 0; i < 100000; ++i) {
-        open += "<a>";
-        close = "</a>" + close;
-    }
+    const std::string open = repeatedText("<a>", 100000);
+    const std::string close = repeatedText("</a>", 100000);
     const std::string text = "<x01Doc>" + open + close + "</x01Doc>";
     EXPECT_FALSE(X01Doc::fromData(text.data(), text.size()));
     exercise(text);

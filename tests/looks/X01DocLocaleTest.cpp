@@ -16,15 +16,17 @@ using vexa::X01Doc;
 using namespace x01test;
 
 // The process runs with a comma-decimal LC_NUMERIC, as inside a host that
-// set one. A locale that is not installed is compiled for the test.
+// set one. A locale that is not installed is compiled for the test, with an
+// 8-bit character set: the numbers are the same and it compiles in a fifth
+// of the time of UTF-8.
 class CommaDecimalLocale : public testing::Test {
 protected:
     void SetUp() override
     {
-        constexpr const char *kLocale = "de_DE.UTF-8";
+        constexpr const char *kLocale = "de_DE.ISO-8859-1";
         if (!std::setlocale(LC_NUMERIC, kLocale)) {
             const std::string command =
-                "localedef -i de_DE -f UTF-8 '" + (dir / kLocale).string() + "' >/dev/null 2>&1";
+                "localedef -i de_DE -f ISO-8859-1 '" + (dir / kLocale).string() + "' >/dev/null 2>&1";
             static_cast<void>(std::system(command.c_str())); // warnings give a non-zero status
             ::setenv("LOCPATH", dir.path().c_str(), 1);
             ASSERT_TRUE(std::setlocale(LC_NUMERIC, kLocale)) << "no comma-decimal locale available";

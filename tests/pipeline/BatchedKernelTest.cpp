@@ -187,6 +187,8 @@ const StageCase kStageCases[] = {
     {"subtractive", [](RenderParams& p, const Borrowed&) { setAll(p.subtractiveRGB, 0.8f, 1.2f, 1.0f); }},
     {"push/pull", [](RenderParams& p, const Borrowed&) { p.pushPull = 1.7f; }},
     {"push/pull 0", [](RenderParams& p, const Borrowed&) { p.pushPull = 0.0f; }},
+    // 1/1e-45 overflows: an infinite exponent.
+    {"push/pull of a subnormal control", [](RenderParams& p, const Borrowed&) { p.pushPull = 1e-45f; }},
     {"saturation up", [](RenderParams& p, const Borrowed&) { p.saturation = 0.8f; }},
     {"saturation down", [](RenderParams& p, const Borrowed&) { p.saturation = -0.6f; }},
     {"contrast curve", [](RenderParams& p, const Borrowed& t) {

@@ -18,7 +18,7 @@ namespace {
 using testhost::HostImage;
 
 constexpr float kUntouched = -3.0f;
-const char *const kDialogButtons[] = {"export33LUTButton", "export65LUTButton"};
+const char *const kDialogButtons[] = {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"};
 
 // What a render node without GTK does with the bundle: it grades one frame,
 // and a user presses every button that opens a dialog. Answers what went

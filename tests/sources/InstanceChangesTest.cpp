@@ -1,4 +1,6 @@
 #include "InstanceFixture.h"
+#include "NoDisplay.h"
+#include "PluginLog.h"
 
 #include "TempDir.h"
 
@@ -220,14 +222,22 @@ TEST_F(InstanceTest, HelpButtonOpensTheHelpPageWithTheDesktopOpener)
     EXPECT_EQ(text.str(), "[https://www.nordhue.com/shadeforge/help]\n");
 }
 
-TEST_F(InstanceTest, ExportAndImportButtonsChangeNothingYet)
+// A render node has no display: every button that needs a dialog answers as a
+// cancelled one, changes nothing and says why in the log.
+TEST_F(InstanceTest, DialogButtonsWithoutADisplayChangeNothing)
 {
+    const char *const buttons[] = {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"};
+    removeDisplay();
     create();
     ASSERT_EQ(plugin->syncPrivateData(*instance), kOfxStatOK);
-    for (const char *button : {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"}) {
+    for (const char *button : buttons) {
+        SCOPED_TRACE(button);
+        const std::size_t logLength = pluginLogText().size();
         instance->deliveredChanges.clear();
         EXPECT_EQ(plugin->pressButton(*instance, button), kOfxStatOK);
-        EXPECT_EQ(instance->deliveredChanges.size(), 1u) << button;
+        EXPECT_EQ(instance->deliveredChanges.size(), 1u) << "only the press itself";
+        const std::string logged = pluginLogText().substr(logLength);
+        EXPECT_NE(logged.find("Cannot open a dialog"), std::string::npos) << logged;
     }
 }
 

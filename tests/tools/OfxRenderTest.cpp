@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -120,6 +122,30 @@ TEST(OfxRender, GradesAFrameThroughTheBundle)
     EXPECT_EQ(otherChanged, 0u) << "lifting red must leave green and blue alone";
 }
 
+TEST(OfxRender, OpenCLRenderMatchesTheCpuRender)
+{
+    TempDir dir;
+    const std::string cpu = (dir / "cpu.exr").string(), openCL = (dir / "opencl.exr").string();
+    const std::vector<std::string> look = {"--bundle", bundle(), "--size", "300x40", "--set", "saturation=0.4",
+                                           "--set", "crunchAmount=0.5", "--set", "liftB=0.1"};
+    std::vector<std::string> cpuArgs = look, openCLArgs = look;
+    cpuArgs.insert(cpuArgs.end(), {"--output", cpu});
+    openCLArgs.insert(openCLArgs.end(), {"--gpu", "opencl", "--output", openCL});
+    ASSERT_EQ(runTool(cpuArgs), 0);
+    ASSERT_EQ(runTool(openCLArgs), 0);
+
+    const Frame a = readExr(cpu), b = readExr(openCL);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    const Frame input = makeTestFrame(300, 40);
+    std::size_t graded = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        // Single-precision powers on the device: within 1e-4 of the CPU.
+        ASSERT_NEAR(b.pixels[i], a.pixels[i], 1e-4f * std::max(1.0f, std::fabs(a.pixels[i]))) << "element " << i;
+        graded += b.pixels[i] != input.pixels[i];
+    }
+    EXPECT_GT(graded, a.pixels.size() / 2) << "the OpenCL render must grade the frame";
+}
+
 TEST(OfxRender, RefusesBadCommandLines)
 {
     TempDir dir;
@@ -133,6 +159,7 @@ TEST(OfxRender, RefusesBadCommandLines)
         {{"--bundle", bundle(), "--set", "liftR=abc", "--output", out}, 2},
         {{"--bundle", bundle(), "--size", "0x10", "--output", out}, 2},
         {{"--bundle", bundle(), "--frobnicate", "1", "--output", out}, 2},
+        {{"--bundle", bundle(), "--gpu", "metal", "--output", out}, 2},
         {{"--bundle", (dir / "none.ofx.bundle").string(), "--output", out}, 1},
         {{"--bundle", bundle(), "--input", (dir / "none.exr").string(), "--output", out}, 1},
     };

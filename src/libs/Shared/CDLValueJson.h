@@ -6,6 +6,7 @@
 
 #include "Shared/CDLValue.h"
 #include "Shared/ColorWheelValueJson.h"
+#include "Shared/JsonAdapters.h"
 #include "Shared/PrinterLightsValueJson.h"
 
 #include <nlohmann/json.hpp>

@@ -4,6 +4,7 @@
 // mode is not part of it.
 
 #include "Shared/ColorWheelValue.h"
+#include "Shared/JsonAdapters.h"
 
 #include <nlohmann/json.hpp>
 

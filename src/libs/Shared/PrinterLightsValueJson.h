@@ -2,6 +2,7 @@
 
 // JSON form of printer lights: {"luma": l, "rgb": [r, g, b], "cmy": [c, m, y]}.
 
+#include "Shared/JsonAdapters.h"
 #include "Shared/PrinterLightsValue.h"
 
 #include <nlohmann/json.hpp>

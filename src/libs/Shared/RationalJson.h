@@ -2,6 +2,7 @@
 
 // JSON form of a ratio: {"num": n, "den": d}.
 
+#include "Shared/JsonAdapters.h"
 #include "Shared/Rational.h"
 
 #include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 
 // JSON form of a time range: {"begin": ratio, "end": ratio}.
 
+#include "Shared/JsonAdapters.h"
 #include "Shared/RationalJson.h"
 #include "Shared/TimeRange.h"
 

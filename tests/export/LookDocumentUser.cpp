@@ -1,0 +1,70 @@
+#include "LookDocumentUser.h"
+
+#include "DialogDriver.h"
+#include "WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace {
+
+void type(GtkWindow* window, const char* view, const char* text)
+{
+    if (text != nullptr)
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, view))), text, -1);
+}
+
+} // namespace
+
+OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
+                         const LookDescription& description, std::string* proposedName)
+{
+    WindowDriver window("export window", builtWindowOnScreen("exportWindow"), [&](GtkWindow* shown) {
+        type(shown, "nameField", description.name);
+        type(shown, "noteField", description.note);
+        type(shown, "categoriesField", description.categories);
+        type(shown, "tagsField", description.tags);
+        gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnOK")));
+        return true;
+    });
+    DialogDriver save([&](GtkFileChooserDialog* dialog) {
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Save File");
+        EXPECT_EQ(filterNames(dialog), std::vector<std::string>{"*.x01"});
+        if (proposedName)
+            *proposedName = currentName(dialog);
+        acceptName(dialog, path);
+    });
+    const OfxStatus status = plugin.pressButton(instance, "exportX01");
+    EXPECT_TRUE(window.answered());
+    EXPECT_TRUE(save.answered());
+    return status;
+}
+
+OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path)
+{
+    WindowDriver open("open dialog", fileChooserOnScreen(), [&](GtkWindow* dialog) {
+        EXPECT_STREQ(gtk_window_get_title(dialog), "Open File");
+        return pickFile(dialog, path);
+    });
+    const OfxStatus status = plugin.pressButton(instance, "importX01");
+    EXPECT_TRUE(open.answered());
+    return status;
+}
+
+std::map<std::string, testhost::PropertyStore::Value> paramValues(const testhost::HostEffect& instance)
+{
+    std::map<std::string, testhost::PropertyStore::Value> all;
+    for (const auto& param : instance.params.params())
+        if (param->valueType())
+            all[param->name()] = param->valueAt(0);
+    return all;
+}
+
+vexa::X01Doc readDocument(const std::filesystem::path& path)
+{
+    auto read = vexa::X01Doc::fromFile(path, path, false);
+    if (auto* error = std::get_if<std::string>(&read))
+        ADD_FAILURE() << path << ": " << *error;
+    return std::get<vexa::X01Doc>(std::move(read));
+}
