@@ -37,12 +37,6 @@ GtkWindow* onScreen(GtkWindow* window)
     return window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window)) ? window : nullptr;
 }
 
-std::string chosenFile(GtkFileChooser* chooser)
-{
-    const std::unique_ptr<gchar, decltype(&g_free)> chosen(gtk_file_chooser_get_filename(chooser), &g_free);
-    return chosen ? chosen.get() : "";
-}
-
 } // namespace
 
 WindowDriver::WindowDriver(std::string what, Find find, Step step)
@@ -116,18 +110,16 @@ std::string viewText(GtkWidget* view)
     return text.get();
 }
 
-bool pickFile(GtkWindow* dialog, const std::string& path)
+bool pickFile(GtkWindow* window, const std::string& path)
 {
-    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (currentFolder(GTK_FILE_CHOOSER_DIALOG(dialog)) != folder) {
-        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    if (currentFolder(dialog) != folder) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
         return false;
     }
-    if (chosenFile(chooser) != path) {
-        gtk_file_chooser_select_filename(chooser, path.c_str());
+    if (!selects(dialog, path))
         return false;
-    }
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     return true;
 }

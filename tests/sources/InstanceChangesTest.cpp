@@ -222,28 +222,21 @@ TEST_F(InstanceTest, HelpButtonOpensTheHelpPageWithTheDesktopOpener)
     EXPECT_EQ(text.str(), "[https://www.nordhue.com/shadeforge/help]\n");
 }
 
-struct DialogButtonRow {
-    const char *button;
-    bool opensDialog;
-};
-
 // A render node has no display: a button that needs a dialog answers as a
 // cancelled one, changes nothing and says why in the log.
 TEST_F(InstanceTest, DialogButtonsWithoutADisplayChangeNothing)
 {
-    const DialogButtonRow rows[] = {
-        {"export33LUTButton", true}, {"export65LUTButton", true}, {"exportX01", false}, {"importX01", false}};
     removeDisplay();
     create();
     ASSERT_EQ(plugin->syncPrivateData(*instance), kOfxStatOK);
-    for (const DialogButtonRow &row : rows) {
-        SCOPED_TRACE(row.button);
+    for (const char *button : {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"}) {
+        SCOPED_TRACE(button);
         const std::size_t logLength = pluginLogText().size();
         instance->deliveredChanges.clear();
-        EXPECT_EQ(plugin->pressButton(*instance, row.button), kOfxStatOK);
+        EXPECT_EQ(plugin->pressButton(*instance, button), kOfxStatOK);
         EXPECT_EQ(instance->deliveredChanges.size(), 1u) << "only the press itself";
         const std::string logged = pluginLogText().substr(logLength);
-        EXPECT_EQ(logged.find("Cannot open a dialog") != std::string::npos, row.opensDialog) << logged;
+        EXPECT_NE(logged.find("Cannot open a dialog"), std::string::npos) << logged;
     }
 }
 
