@@ -11,16 +11,6 @@
 #include <cstdlib>
 #include <string>
 
-// The plug-in's log in the test's private application folder tree.
-inline std::string logText()
-{
-    glLog::GetLogger()->flush();
-    std::ifstream in(std::string(kX02InstallRoot) + "Logs/Shadeforge-OFX.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The plug-in linked into a test finds its dialogs where a host's plug-in
 // does: in the dialog module of the built bundle.
 inline void useTheBuiltBundlesDialogs()

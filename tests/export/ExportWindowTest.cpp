@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "NoDisplay.h"
 #include "WindowDriver.h"
 
 #include "sources/dialogs/ExportWindow.h"
@@ -226,7 +227,7 @@ TEST_F(ExportWindowTest, DefinitionThatFailsToLoadPrintsTheErrorAndShowsNoWindow
 
 TEST_F(ExportWindowTest, NoDisplayGivesZeroWithoutAWindow)
 {
-    ::unsetenv("DISPLAY");
+    removeDisplay();
     Texts texts;
     EXPECT_EQ(describe(texts), 0);
     EXPECT_EQ(texts.categories, Texts{}.categories);

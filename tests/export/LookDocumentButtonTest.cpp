@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
 #include "DialogFixture.h"
 #include "LookDocumentUser.h"
+#include "NoDisplay.h"
 #include "WindowDriver.h"
 
 #include "TempDir.h"
@@ -135,7 +136,7 @@ TEST_F(LookDocumentButtonTest, FailedWriteFailsThePressAndIsLogged)
 {
     EXPECT_EQ(exportAs("/proc/look"), kOfxStatFailed);
     EXPECT_FALSE(fs::exists("/proc/look.x01"));
-    const std::string log = logText();
+    const std::string log = pluginLogText();
     EXPECT_NE(log.find("[error] Cannot write the look to /proc/look.x01: "), std::string::npos) << log;
 }
 
@@ -287,7 +288,7 @@ TEST_F(LookDocumentButtonTest, ImportOfAnUnreadableDocumentChangesNothingAndIsLo
     const auto before = paramValues(*instance);
     ASSERT_EQ(importFrom(path.string()), kOfxStatOK);
     EXPECT_EQ(paramValues(*instance), before);
-    const std::string log = logText();
+    const std::string log = pluginLogText();
     EXPECT_NE(log.find("[error] Unable to open and parse x01: " + path.string()), std::string::npos) << log;
 }
 
@@ -295,14 +296,14 @@ TEST_F(LookDocumentButtonTest, ImportOfAnUnreadableDocumentChangesNothingAndIsLo
 // buttons answer as cancelled.
 TEST_F(LookDocumentButtonTest, NoDisplayIsLoggedAndChangesNothing)
 {
-    ::unsetenv("DISPLAY");
+    removeDisplay();
     ASSERT_EQ(plugin->syncPrivateData(*instance), kOfxStatOK);
     const auto before = paramValues(*instance);
     for (const char* button : {"exportX01", "importX01"})
         EXPECT_EQ(plugin->pressButton(*instance, button), kOfxStatOK) << button;
     EXPECT_EQ(paramValues(*instance), before);
     EXPECT_TRUE(fs::is_empty(folder.path()));
-    const std::string log = logText();
+    const std::string log = pluginLogText();
     EXPECT_NE(log.find("[error] Cannot open a dialog: GTK found no display"), std::string::npos) << log;
 }
 

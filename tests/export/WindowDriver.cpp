@@ -9,8 +9,10 @@
 
 namespace {
 
-constexpr guint kPollMilliseconds = 50;
-constexpr int kMaxPolls = 400;
+constexpr guint kPollMilliseconds = 20;
+// Generous for a loaded machine running sanitizers; only a broken window
+// takes this long, and it then fails instead of hanging.
+constexpr gint64 kWaitMicroseconds = 60 * G_USEC_PER_SEC;
 
 bool builtAs(GtkWidget* widget, const std::string& id)
 {
@@ -37,16 +39,11 @@ GtkWindow* onScreen(GtkWindow* window)
     return window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window)) ? window : nullptr;
 }
 
-std::string chosenFile(GtkFileChooser* chooser)
-{
-    const std::unique_ptr<gchar, decltype(&g_free)> chosen(gtk_file_chooser_get_filename(chooser), &g_free);
-    return chosen ? chosen.get() : "";
-}
-
 } // namespace
 
 WindowDriver::WindowDriver(std::string what, Find find, Step step)
-    : what_(std::move(what)), find_(std::move(find)), step_(std::move(step))
+    : what_(std::move(what)), find_(std::move(find)), step_(std::move(step)),
+      deadline_(g_get_monotonic_time() + kWaitMicroseconds)
 {
     source_ = g_timeout_add(kPollMilliseconds, &WindowDriver::poll, this);
 }
@@ -55,25 +52,59 @@ WindowDriver::~WindowDriver()
 {
     if (source_ != 0)
         g_source_remove(source_);
+    if (answeredWindow_ != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(answeredWindow_), reinterpret_cast<gpointer*>(&answeredWindow_));
 }
 
 gboolean WindowDriver::poll(gpointer self)
 {
     auto& driver = *static_cast<WindowDriver*>(self);
-    GtkWindow* window = driver.find_();
-    if (window != nullptr && driver.step_(window)) {
+    const bool keepPolling = driver.answered_ ? driver.watchAnsweredWindow() : driver.waitForAnswer();
+    if (!keepPolling)
         driver.source_ = 0;
-        driver.answered_ = true;
-        return G_SOURCE_REMOVE;
+    return keepPolling ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+bool WindowDriver::waitForAnswer()
+{
+    GtkWindow* window = find_();
+    if (window != nullptr) {
+        // Watched before the step, whose answer may destroy the window.
+        answeredWindow_ = GTK_WIDGET(window);
+        g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&answeredWindow_));
+        answered_ = step_(window);
+        if (answered_) {
+            deadline_ = g_get_monotonic_time() + kWaitMicroseconds;
+            return answeredWindow_ != nullptr;
+        }
+        if (answeredWindow_ != nullptr)
+            g_object_remove_weak_pointer(G_OBJECT(answeredWindow_), reinterpret_cast<gpointer*>(&answeredWindow_));
+        answeredWindow_ = nullptr;
     }
-    if (++driver.polls_ < kMaxPolls)
-        return G_SOURCE_CONTINUE;
-    ADD_FAILURE() << (window ? "the " + driver.what_ + " was not answered in time"
-                             : "no " + driver.what_ + " appeared");
-    if (window != nullptr)
+    if (g_get_monotonic_time() < deadline_)
+        return true;
+    return giveUp(window ? "the " + what_ + " was not answered in time" : "no " + what_ + " appeared", window);
+}
+
+// GTK refuses some answers without a word (an accept with no file chosen,
+// for one); the modal loop would then wait for a user forever.
+bool WindowDriver::watchAnsweredWindow()
+{
+    if (answeredWindow_ == nullptr)
+        return false;
+    if (g_get_monotonic_time() < deadline_)
+        return true;
+    return giveUp("the " + what_ + " stayed open after its answer", GTK_WINDOW(answeredWindow_));
+}
+
+bool WindowDriver::giveUp(const std::string& failure, GtkWindow* window)
+{
+    ADD_FAILURE() << failure;
+    if (GTK_IS_DIALOG(window))
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+    else if (window != nullptr)
         gtk_window_close(window);
-    driver.source_ = 0;
-    return G_SOURCE_REMOVE;
+    return false;
 }
 
 GtkWindow* builtWindow(const std::string& id)
@@ -116,18 +147,18 @@ std::string viewText(GtkWidget* view)
     return text.get();
 }
 
-bool pickFile(GtkWindow* dialog, const std::string& path)
+bool pickFile(GtkWindow* window, const std::string& path)
 {
-    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (currentFolder(GTK_FILE_CHOOSER_DIALOG(dialog)) != folder) {
-        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    if (currentFolder(dialog) != folder) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
         return false;
     }
-    if (chosenFile(chooser) != path) {
-        gtk_file_chooser_select_filename(chooser, path.c_str());
+    // A folder loads under a busy pointer, and a loading folder drops the
+    // choice.
+    if (gdk_window_get_cursor(gtk_widget_get_window(GTK_WIDGET(dialog))) != nullptr || !selects(dialog, path))
         return false;
-    }
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     return true;
 }

@@ -10,8 +10,9 @@
 // for a user (on screen), then hands it to `step` at every poll until `step`
 // says it has answered: a step that needs GTK to catch up first (a folder to
 // load, a selection to take) acts, answers false and looks again at the next
-// poll. A window that is not answered in time is a test failure and is
-// closed.
+// poll. Then it waits for the window to close. Each wait is bounded: a window
+// that is not answered in time, or that stays open after its answer, is a
+// test failure and is closed, so no test hangs on a window.
 class WindowDriver
 {
 public:
@@ -27,13 +28,18 @@ public:
 
 private:
     static gboolean poll(gpointer self);
+    bool waitForAnswer();
+    bool watchAnsweredWindow();
+    bool giveUp(const std::string& failure, GtkWindow* window);
 
     std::string what_;
     Find find_;
     Step step_;
     guint source_ = 0;
-    int polls_ = 0;
+    gint64 deadline_ = 0;
     bool answered_ = false;
+    // Cleared by GLib when the window is destroyed.
+    GtkWidget* answeredWindow_ = nullptr;
 };
 
 // The top-level window built with that builder id, or null.
@@ -50,6 +56,6 @@ GtkWidget* builtChild(GtkWindow* window, const std::string& id);
 std::string viewText(GtkWidget* view);
 
 // One step of a user who picks an existing file in an open dialog: shows the
-// file's folder, selects the file once the folder is there, and accepts once
-// the selection holds.
+// file's folder, selects the file once the folder has loaded, and accepts
+// once the selection holds.
 bool pickFile(GtkWindow* dialog, const std::string& path);

@@ -222,15 +222,14 @@ TEST_F(InstanceTest, HelpButtonOpensTheHelpPageWithTheDesktopOpener)
     EXPECT_EQ(text.str(), "[https://www.nordhue.com/shadeforge/help]\n");
 }
 
-// A render node has no display: every button that needs a dialog answers as a
+// A render node has no display: a button that needs a dialog answers as a
 // cancelled one, changes nothing and says why in the log.
 TEST_F(InstanceTest, DialogButtonsWithoutADisplayChangeNothing)
 {
-    const char *const buttons[] = {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"};
     removeDisplay();
     create();
     ASSERT_EQ(plugin->syncPrivateData(*instance), kOfxStatOK);
-    for (const char *button : buttons) {
+    for (const char *button : {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"}) {
         SCOPED_TRACE(button);
         const std::size_t logLength = pluginLogText().size();
         instance->deliveredChanges.clear();
