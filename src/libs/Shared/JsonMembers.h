@@ -16,6 +16,10 @@ struct JsonMember {
     const char *name;
     Member Record::*pointer;
 };
+// Spelled out for compilers that deduce no aggregate's arguments (clang
+// before 17, which builds the fuzz harnesses).
+template <typename Record, typename Member>
+JsonMember(const char *, Member Record::*) -> JsonMember<Record, Member>;
 
 // Spelled out for compilers without deduction for aggregates (clang before
 // 17, which builds the fuzz harnesses).
