@@ -21,11 +21,6 @@ struct JsonMember {
 template <typename Record, typename Member>
 JsonMember(const char *, Member Record::*) -> JsonMember<Record, Member>;
 
-// Spelled out for compilers without deduction for aggregates (clang before
-// 17, which builds the fuzz harnesses).
-template <typename Record, typename Member>
-JsonMember(const char *, Member Record::*) -> JsonMember<Record, Member>;
-
 template <typename Record, typename... Members>
 void writeJsonMembers(nlohmann::json &j, const Record &record,
                       const std::tuple<JsonMember<Record, Members>...> &members)
