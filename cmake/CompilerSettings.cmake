@@ -1,6 +1,13 @@
 # Warnings and sanitizers apply to every target of the project.
 add_compile_options(-Wall -Wextra)
 # Source paths in assertion messages and logs are relative to the repository.
+# A compiler cache with a base folder (scripts/test) hands the compiler paths
+# relative to the object's folder instead: those lose their climb out of the
+# build tree. The last matching map wins, so the longest climb comes last and
+# the absolute form after it.
+foreach(_climb ../ ../../ ../../../ ../../../../ ../../../../../)
+  add_compile_options(-fmacro-prefix-map=${_climb}=)
+endforeach()
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
 if(SHADEFORGE_SANITIZE)
