@@ -1,13 +1,14 @@
 # Every dependency the project links. spdlog and fmt are compiled into the
-# bundle header-only so that they never clash with a host's own copies.
+# bundle, with hidden symbols, so that they never clash with a host's own
+# copies: fmt header-only, spdlog once in a static library of our own.
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)
 find_package(PkgConfig REQUIRED)
 
-add_library(deps_spdlog INTERFACE)
-target_compile_definitions(deps_spdlog INTERFACE SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
-target_link_libraries(deps_spdlog INTERFACE fmt::fmt-header-only Threads::Threads)
+add_library(deps_spdlog STATIC ${PROJECT_SOURCE_DIR}/src/libs/Spdlog/SpdlogImplementation.cpp)
+target_compile_definitions(deps_spdlog PUBLIC SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+target_link_libraries(deps_spdlog PUBLIC fmt::fmt-header-only Threads::Threads)
 
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
