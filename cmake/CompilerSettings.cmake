@@ -16,6 +16,10 @@ if(SHADEFORGE_SANITIZE)
   # GCC's flow analysis is unreliable on instrumented code (false alarms
   # inside libstdc++); the plain build keeps the warning.
   add_compile_options(${_sanitizers} -Wno-maybe-uninitialized)
+  # -O1, as the sanitizers' authors advise, and line tables only: the reports
+  # keep their file:line frames, and the instrumented tree compiles in about
+  # half the time of -O2 -g.
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-O1> $<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
   add_link_options(${_sanitizers})
 endif()
 

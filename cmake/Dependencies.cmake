@@ -1,12 +1,13 @@
 # Every dependency the project links. spdlog and fmt are compiled into the
 # bundle, with hidden symbols, so that they never clash with a host's own
-# copies: fmt header-only, spdlog once in a static library of our own.
+# copies: once, in a static library of our own (src/libs/Spdlog).
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)
 find_package(PkgConfig REQUIRED)
 
 add_library(deps_spdlog STATIC ${PROJECT_SOURCE_DIR}/src/libs/Spdlog/SpdlogImplementation.cpp)
+target_include_directories(deps_spdlog PUBLIC ${PROJECT_SOURCE_DIR}/src/libs/Spdlog/include)
 target_compile_definitions(deps_spdlog PUBLIC SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 target_link_libraries(deps_spdlog PUBLIC fmt::fmt-header-only Threads::Threads)
 

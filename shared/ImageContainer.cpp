@@ -1,8 +1,7 @@
 #include "shared/ImageContainer.h"
 
 #include "shared/LanczosResize.h"
-
-#include <fmt/format.h>
+#include "Spdlog/Format.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "shared/LUTLoader.h"
 
+#include "Spdlog/Format.h"
 #include "Util/Assert.h"
 #include "Util/RegularFile.h"
 #include "shared/FileArchive.h"
@@ -10,8 +11,6 @@
 #include <iostream>
 #include <limits>
 #include <variant>
-
-#include <fmt/format.h>
 
 namespace {
 

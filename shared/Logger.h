@@ -1,6 +1,6 @@
 #pragma once
 
-#include <spdlog/spdlog.h>
+#include "Spdlog/Spdlog.h"
 
 #include <memory>
 #include <string>

@@ -4,8 +4,7 @@
 #include "shared/ImageContainer.h"
 #include "shared/LUTCache.h"
 #include "shared/LUTNameTables.h"
-
-#include <fmt/format.h>
+#include "Spdlog/Format.h"
 
 namespace {
 

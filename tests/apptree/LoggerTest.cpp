@@ -1,9 +1,9 @@
 #include "shared/Logger.h"
 
+#include "Spdlog/Spdlog.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <barrier>

@@ -2,6 +2,8 @@
 
 // Helpers shared by the libFuzzer harnesses.
 
+#include "Spdlog/Spdlog.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <string>
 #include <iostream>
-#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 namespace fuzz {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Spdlog/Spdlog.h"
+
 #include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <sstream>

@@ -2,11 +2,11 @@
 
 #include "Shared/HashCombine.h"
 #include "Shared/WeightedAverage.h"
+#include "Spdlog/Spdlog.h"
 #include "Util/Assert.h"
 #include "Util/ColorConversions.h"
 
 #include <glm/common.hpp>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>

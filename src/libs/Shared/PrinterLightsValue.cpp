@@ -2,10 +2,10 @@
 
 #include "Shared/HashCombine.h"
 #include "Shared/WeightedAverage.h"
+#include "Spdlog/Spdlog.h"
 #include "Util/Assert.h"
 
 #include <glm/common.hpp>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 

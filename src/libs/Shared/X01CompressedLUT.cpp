@@ -1,6 +1,6 @@
 #include "Shared/X01CompressedLUT.h"
 
-#include <spdlog/spdlog.h>
+#include "Spdlog/Spdlog.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,8 +1,7 @@
 #include "Shared/X01CompressedLUTElement.h"
 
+#include "Spdlog/Spdlog.h"
 #include "Util/Base64.h"
-
-#include <spdlog/spdlog.h>
 
 namespace vexa::internal {
 

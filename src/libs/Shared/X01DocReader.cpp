@@ -5,12 +5,12 @@
 #include "Shared/X01DocFields.h"
 #include "Shared/X01DocLoad.h"
 #include "Shared/X01NumberText.h"
+#include "Spdlog/Spdlog.h"
 #include "Util/Base64.h"
 #include "Util/Filesystem.h"
 #include "Util/PathHelpers.h"
 #include "Util/StringHelpers.h"
 
-#include <spdlog/spdlog.h>
 #include <tinyxml2.h>
 
 namespace vexa {

@@ -1,6 +1,6 @@
 #include "Shared/X01NumberText.h"
 
-#include <fmt/format.h>
+#include "Spdlog/Format.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,9 @@
-// spdlog's implementation, compiled once for the whole tree. Its header-only
-// form made every translation unit that logs compile all of it again (about
-// seven seconds each, in three configurations). The library stays inside the
-// bundle with hidden symbols, as the header-only form did.
+// spdlog's implementation and fmt's formatting engine, compiled once for the
+// whole tree. In their header-only forms every translation unit that logs
+// compiled all of it again (seconds each, in three configurations). Both stay
+// inside the bundle with hidden symbols.
+#include "Spdlog/Format.h"
+
 #include <mutex>
 
 #include <spdlog/async_logger-inl.h>
@@ -24,6 +26,10 @@
 #include <spdlog/sinks/stdout_color_sinks-inl.h>
 #include <spdlog/sinks/stdout_sinks-inl.h>
 #include <spdlog/spdlog-inl.h>
+
+template void fmt::detail::vformat_to<char>(fmt::detail::buffer<char> &, fmt::basic_string_view<char>,
+                                            fmt::basic_format_args<fmt::buffer_context<char>>,
+                                            fmt::detail::locale_ref);
 
 // The sink templates the tree uses (a missing one fails the link), and the
 // coloured console sink behind spdlog's default logger.

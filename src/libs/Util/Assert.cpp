@@ -1,6 +1,6 @@
 #include "Util/Assert.h"
 
-#include <spdlog/spdlog.h>
+#include "Spdlog/Spdlog.h"
 
 namespace vexa {
 

@@ -1,5 +1,6 @@
 #include "Util/UUID.h"
 
+#include "Spdlog/Format.h"
 #include "Util/Assert.h"
 
 #include <sys/random.h>
@@ -8,8 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <regex>
-
-#include <fmt/format.h>
 
 namespace vexa {
 

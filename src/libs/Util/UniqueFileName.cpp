@@ -1,7 +1,6 @@
+#include "Spdlog/Format.h"
 #include "Util/Filesystem.h"
 #include "Util/PathHelpers.h"
-
-#include <fmt/format.h>
 
 namespace fs = std::filesystem;
 
