@@ -16,11 +16,14 @@ if(SHADEFORGE_SANITIZE)
   # GCC's flow analysis is unreliable on instrumented code (false alarms
   # inside libstdc++); the plain build keeps the warning.
   add_compile_options(${_sanitizers} -Wno-maybe-uninitialized)
-  # -O1, as the sanitizers' authors advise, and line tables only: the reports
-  # keep their file:line frames, and the instrumented tree compiles in about
-  # half the time of -O2 -g.
-  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-O1> $<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
   add_link_options(${_sanitizers})
+endif()
+
+# Instrumented builds compile at -O1, as the sanitizers' authors advise, with
+# line tables only: the reports keep their file:line frames, and the tree
+# compiles in about half the time of -O2 -g.
+if(SHADEFORGE_SANITIZE OR SHADEFORGE_FUZZ)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-O1> $<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
 endif()
 
 # The fuzz harnesses need libFuzzer, which only clang has; every library they
