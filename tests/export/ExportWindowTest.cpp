@@ -57,7 +57,7 @@ struct ChildRow
 
 TEST_F(ExportWindowTest, WindowIsBuiltFromTheDefinition)
 {
-    WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), [](GtkWindow* window) {
+    WindowDriver driver("export window", findBuiltWindow("exportWindow"), [](GtkWindow* window) {
         EXPECT_STREQ(gtk_window_get_title(window), "Export Voduveru");
         EXPECT_TRUE(gtk_window_get_modal(window));
         EXPECT_FALSE(gtk_window_get_resizable(window));
@@ -147,7 +147,7 @@ TEST_F(ExportWindowTest, WindowIsBuiltFromTheDefinition)
 
 TEST_F(ExportWindowTest, OkWithoutTypingGivesEmptyNameAndNoteAndTheSampleSentences)
 {
-    WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), pressOk);
+    WindowDriver driver("export window", findBuiltWindow("exportWindow"), pressOk);
     Texts texts;
     EXPECT_EQ(describe(texts), 1);
     EXPECT_TRUE(driver.answered());
@@ -160,7 +160,7 @@ TEST_F(ExportWindowTest, OkWithoutTypingGivesEmptyNameAndNoteAndTheSampleSentenc
 
 TEST_F(ExportWindowTest, OkGivesWhatTheUserTyped)
 {
-    WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), [](GtkWindow* window) {
+    WindowDriver driver("export window", findBuiltWindow("exportWindow"), [](GtkWindow* window) {
         const struct
         {
             const char* id;
@@ -192,7 +192,7 @@ TEST_F(ExportWindowTest, CancelOrCloseGivesZeroAndLeavesTheCallersTexts)
     };
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.how);
-        WindowDriver driver("export window", builtWindowOnScreen("exportWindow"), [&](GtkWindow* window) {
+        WindowDriver driver("export window", findBuiltWindow("exportWindow"), [&](GtkWindow* window) {
             gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, "nameField"))),
                                      "typed but not kept", -1);
             answer.close(window);

@@ -108,7 +108,7 @@ TEST_F(LookDocumentButtonTest, ChosenNamesGetTheX01Extension)
 TEST_F(LookDocumentButtonTest, CancelInTheWindowOrTheSaveDialogWritesNothing)
 {
     {
-        WindowDriver window("export window", builtWindowOnScreen("exportWindow"), [](GtkWindow* shown) {
+        WindowDriver window("export window", findBuiltWindow("exportWindow"), [](GtkWindow* shown) {
             gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnCancel")));
             return true;
         });
@@ -117,7 +117,7 @@ TEST_F(LookDocumentButtonTest, CancelInTheWindowOrTheSaveDialogWritesNothing)
         EXPECT_TRUE(fileChooserDialogs().empty()) << "no save dialog after a cancelled description";
     }
     {
-        WindowDriver window("export window", builtWindowOnScreen("exportWindow"), [](GtkWindow* shown) {
+        WindowDriver window("export window", findBuiltWindow("exportWindow"), [](GtkWindow* shown) {
             gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnOK")));
             return true;
         });
@@ -311,7 +311,7 @@ TEST_F(LookDocumentButtonTest, CancelledImportChangesNothing)
 {
     ASSERT_EQ(plugin->syncPrivateData(*instance), kOfxStatOK);
     const auto before = paramValues(*instance);
-    WindowDriver open("open dialog", fileChooserOnScreen(), [](GtkWindow* dialog) {
+    WindowDriver open("open dialog", findFileChooser(), [](GtkWindow* dialog) {
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         return true;
     });

@@ -20,7 +20,7 @@ void type(GtkWindow* window, const char* view, const char* text)
 OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
                          const LookDescription& description, std::string* proposedName)
 {
-    WindowDriver window("export window", builtWindowOnScreen("exportWindow"), [&](GtkWindow* shown) {
+    WindowDriver window("export window", findBuiltWindow("exportWindow"), [&](GtkWindow* shown) {
         type(shown, "nameField", description.name);
         type(shown, "noteField", description.note);
         type(shown, "categoriesField", description.categories);
@@ -43,7 +43,7 @@ OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& i
 
 OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path)
 {
-    WindowDriver open("open dialog", fileChooserOnScreen(), [&](GtkWindow* dialog) {
+    WindowDriver open("open dialog", findFileChooser(), [&](GtkWindow* dialog) {
         EXPECT_STREQ(gtk_window_get_title(dialog), "Open File");
         return pickFile(dialog, path);
     });

@@ -1,10 +1,7 @@
 #include "WindowDriver.h"
 
-#include "DialogDriver.h"
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -32,11 +29,6 @@ GtkWidget* findIn(GtkWidget* widget, const std::string& id)
         found = findIn(GTK_WIDGET(item->data), id);
     g_list_free(children);
     return found;
-}
-
-GtkWindow* onScreen(GtkWindow* window)
-{
-    return window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window)) ? window : nullptr;
 }
 
 } // namespace
@@ -68,7 +60,7 @@ gboolean WindowDriver::poll(gpointer self)
 bool WindowDriver::waitForAnswer()
 {
     GtkWindow* window = find_();
-    if (window != nullptr) {
+    if (window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window))) {
         // Watched before the step, whose answer may destroy the window.
         answeredWindow_ = GTK_WIDGET(window);
         g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&answeredWindow_));
@@ -80,9 +72,12 @@ bool WindowDriver::waitForAnswer()
         if (answeredWindow_ != nullptr)
             g_object_remove_weak_pointer(G_OBJECT(answeredWindow_), reinterpret_cast<gpointer*>(&answeredWindow_));
         answeredWindow_ = nullptr;
+        window = find_();
     }
     if (g_get_monotonic_time() < deadline_)
         return true;
+    // A window that exists but never came to be answered (never shown, or
+    // never ready for the step) is closed too: its modal loop would wait on.
     return giveUp(window ? "the " + what_ + " was not answered in time" : "no " + what_ + " appeared", window);
 }
 
@@ -118,17 +113,9 @@ GtkWindow* builtWindow(const std::string& id)
     return found;
 }
 
-WindowDriver::Find builtWindowOnScreen(const std::string& id)
+WindowDriver::Find findBuiltWindow(const std::string& id)
 {
-    return [id] { return onScreen(builtWindow(id)); };
-}
-
-WindowDriver::Find fileChooserOnScreen()
-{
-    return [] {
-        const std::vector<GtkFileChooserDialog*> dialogs = fileChooserDialogs();
-        return dialogs.empty() ? nullptr : onScreen(GTK_WINDOW(dialogs.front()));
-    };
+    return [id] { return builtWindow(id); };
 }
 
 GtkWidget* builtChild(GtkWindow* window, const std::string& id)
@@ -145,20 +132,4 @@ std::string viewText(GtkWidget* view)
     const std::unique_ptr<gchar, decltype(&g_free)> text(gtk_text_buffer_get_text(buffer, &start, &end, FALSE),
                                                          &g_free);
     return text.get();
-}
-
-bool pickFile(GtkWindow* window, const std::string& path)
-{
-    auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (currentFolder(dialog) != folder) {
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
-        return false;
-    }
-    // A folder loads under a busy pointer, and a loading folder drops the
-    // choice.
-    if (gdk_window_get_cursor(gtk_widget_get_window(GTK_WIDGET(dialog))) != nullptr || !selects(dialog, path))
-        return false;
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    return true;
 }

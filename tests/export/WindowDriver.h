@@ -6,16 +6,17 @@
 #include <string>
 
 // Plays the user of the next window of a kind. A GLib timeout, which runs
-// inside the window's modal loop, waits until `find` sees the window ready
-// for a user (on screen), then hands it to `step` at every poll until `step`
-// says it has answered: a step that needs GTK to catch up first (a folder to
-// load, a selection to take) acts, answers false and looks again at the next
+// inside the window's modal loop, waits until `find` has the window and it is
+// on screen, then hands it to `step` at every poll until `step` says it has
+// answered: a step that needs GTK to catch up first (a folder to load, a
+// selection to take) acts or waits, answers false and looks again at the next
 // poll. Then it waits for the window to close. Each wait is bounded: a window
 // that is not answered in time, or that stays open after its answer, is a
 // test failure and is closed, so no test hangs on a window.
 class WindowDriver
 {
 public:
+    // The window, once it exists (on screen or not yet), or null.
     using Find = std::function<GtkWindow*()>;
     using Step = std::function<bool(GtkWindow*)>;
 
@@ -44,18 +45,11 @@ private:
 
 // The top-level window built with that builder id, or null.
 GtkWindow* builtWindow(const std::string& id);
-// The same once it is on screen.
-WindowDriver::Find builtWindowOnScreen(const std::string& id);
-// The first file chooser dialog once it is on screen.
-WindowDriver::Find fileChooserOnScreen();
+// Finds that window for a driver.
+WindowDriver::Find findBuiltWindow(const std::string& id);
 
 // The widget built with that builder id inside a window, or null.
 GtkWidget* builtChild(GtkWindow* window, const std::string& id);
 
 // The whole text of a text view.
 std::string viewText(GtkWidget* view);
-
-// One step of a user who picks an existing file in an open dialog: shows the
-// file's folder, selects the file once the folder has loaded, and accepts
-// once the selection holds.
-bool pickFile(GtkWindow* dialog, const std::string& path);
