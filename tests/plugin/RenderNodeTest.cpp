@@ -1,0 +1,146 @@
+#include "BundleFixture.h"
+
+#include "shared/X02Path.h"
+#include "tests/host/HostImage.h"
+#include "tests/host/ImagePainting.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+using testhost::HostImage;
+
+constexpr float kUntouched = -3.0f;
+const OfxRectI kBounds{0, 0, 8, 8};
+const char *const kDialogButtons[] = {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"};
+
+// Loads the bundle and makes one filter instance that raises the blue gain,
+// with the two frames as its clips. Answers what went wrong, or "".
+std::string makeInstance(testhost::HostedPlugin &plugin, HostImage &source, HostImage &output)
+{
+    if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK ||
+        plugin.describeInContext(kOfxImageEffectContextFilter) != kOfxStatOK ||
+        plugin.createInstance(kOfxImageEffectContextFilter, {{"gainB", 1.4}}) != kOfxStatOK)
+        return "the bundle did not make an instance";
+    testhost::paintGradient(source);
+    testhost::fill(output, kUntouched);
+    plugin.instance().findClip("Source")->image = &source;
+    plugin.instance().findClip("Output")->image = &output;
+    return "";
+}
+
+// Renders the frame on the CPU and answers what went wrong, or "".
+std::string gradeOnTheCpu(testhost::HostedPlugin &plugin, HostImage &source, HostImage &output)
+{
+    if (plugin.render(plugin.instance(), {0, kBounds}) != kOfxStatOK)
+        return "the render failed";
+    if (output.pixel(7, 7)[2] == kUntouched || output.pixel(7, 7)[2] == source.pixel(7, 7)[2])
+        return "the render graded nothing";
+    return "";
+}
+
+// What a render node without GTK does with the bundle: it grades one frame,
+// and a user presses every button that opens a dialog.
+std::string gradeAndPressTheDialogButtons(testhost::HostedPlugin &plugin)
+{
+    HostImage source(HostImage::Layout{kBounds});
+    HostImage output(HostImage::Layout{kBounds});
+    std::string problem = makeInstance(plugin, source, output);
+    if (problem.empty())
+        problem = gradeOnTheCpu(plugin, source, output);
+    if (!problem.empty())
+        return problem;
+    for (const char *button : kDialogButtons)
+        if (plugin.pressButton(plugin.instance(), button) != kOfxStatOK)
+            return std::string(button) + " failed instead of answering as cancelled";
+    return "";
+}
+
+// A host that asks a render node without an OpenCL loader for an OpenCL
+// render: that render fails and leaves the output alone, and the next one,
+// on the CPU, grades.
+std::string renderOnOpenCLThenOnTheCpu(testhost::HostedPlugin &plugin)
+{
+    HostImage source(HostImage::Layout{kBounds});
+    HostImage output(HostImage::Layout{kBounds});
+    if (std::string problem = makeInstance(plugin, source, output); !problem.empty())
+        return problem;
+    // Never read: the missing loader is found before any queue is used.
+    int notAQueue = 0;
+    testhost::RenderRequest request{0, kBounds};
+    request.openCL = true;
+    request.openCLQueue = &notAQueue;
+    if (plugin.render(plugin.instance(), request) != kOfxStatFailed)
+        return "the OpenCL render did not fail";
+    if (output.pixel(7, 7)[2] != kUntouched)
+        return "the failed OpenCL render wrote the output";
+    return gradeOnTheCpu(plugin, source, output);
+}
+
+std::string bundleLog()
+{
+    std::ifstream in(std::string(kX02InstallRoot) + "Logs/Shadeforge-OFX.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs body in a child process, whose exit writes out the bundle's log, and
+// fails the test with the problem body answers.
+void inChild(const std::function<std::string()> &body)
+{
+    EXPECT_EXIT(
+        {
+            const std::string problem = body();
+            std::fputs(problem.c_str(), stderr);
+            std::exit(problem.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The log lines that hold every one of the texts.
+std::size_t logLinesWith(std::initializer_list<std::string_view> texts)
+{
+    std::istringstream lines(bundleLog());
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += std::all_of(texts.begin(), texts.end(),
+                             [&](std::string_view text) { return line.find(text) != std::string::npos; });
+    return count;
+}
+
+// Run under tests/as-render-node. The bundle runs in a child process.
+TEST_F(BundleTest, WithoutGtkTheBundleRendersAndDialogsAnswerAsCancelledWithTheReasonLogged)
+{
+    void *gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_EQ(gtk, nullptr) << "GTK can be loaded here: run this test under tests/as-render-node";
+
+    inChild([&] { return gradeAndPressTheDialogButtons(*plugin); });
+    EXPECT_EQ(logLinesWith({"[error] Cannot open a dialog: cannot load the dialog module: ", "libgtk-3.so.0"}),
+              std::size(kDialogButtons))
+        << bundleLog();
+}
+
+TEST_F(BundleTest, WithoutAnOpenCLLoaderAnOpenCLRenderFailsWithTheReasonLoggedAndTheCpuRenders)
+{
+    void *openCL = dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_EQ(openCL, nullptr) << "the OpenCL loader can be loaded here: run this test under tests/as-render-node";
+
+    inChild([&] { return renderOnOpenCLThenOnTheCpu(*plugin); });
+    EXPECT_EQ(logLinesWith({"[error] OpenCL Error: -1001 OpenCL is not available: ", "libOpenCL.so.1"}), 1u)
+        << bundleLog();
+    EXPECT_EQ(logLinesWith({"[error] OpenCL render failed; the frame was not rendered"}), 1u) << bundleLog();
+}
+
+} // namespace
