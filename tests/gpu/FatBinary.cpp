@@ -68,9 +68,14 @@ std::vector<FatBinaryEntry> fatBinaryEntries(const std::string &elfPath)
                 throw std::runtime_error("unknown fat binary entry kind " + std::to_string(kind));
             const auto headerSize = readAt<std::uint32_t>(file, entry + 4);
             const auto entrySize = readAt<std::uint64_t>(file, entry + 8);
+            if (headerSize + entrySize == 0)
+                throw std::runtime_error("fat binary entry of no length");
             entries.push_back({kind == kPtxKind, static_cast<int>(readAt<std::uint32_t>(file, entry + 28))});
             entry += headerSize + entrySize;
         }
+        // A fat binary of no length would be read again forever.
+        if (payloadEnd <= offset)
+            throw std::runtime_error("fat binary of no length");
         offset = payloadEnd;
     }
     return entries;

@@ -1,4 +1,5 @@
 #include "GpuBundleFixture.h"
+#include "KernelSources.h"
 
 #include "shared/FileArchive.h"
 #include "tests/pipeline/CaseNames.h"
@@ -33,12 +34,6 @@ protected:
         }
         EXPECT_TRUE(archive.writeArchive((bundlePath / "Contents/Resources/data.bin").string()));
         return bundlePath.string();
-    }
-
-    static std::string sourceText(const char *relative)
-    {
-        std::ifstream in(std::string(SHADEFORGE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
@@ -98,9 +93,9 @@ TEST_F(OpenCLBundleTest, BuildsOncePerCommandQueue)
 
 TEST_F(OpenCLBundleTest, BrokenSourceFailsEveryRenderOnThatQueueAfterOneBuild)
 {
-    const std::string body = sourceText("sources/gpu/tintora_cuda.cu");
+    const std::string body = kernelBodySource();
     const std::string brokenBundle = bundleWithSources(
-        {{"OCL/lut_cuda.h", sourceText("shared/lut_cuda.h")}, {"OCL/tintora_cuda.cu", body.substr(0, body.size() / 2)}});
+        {{"OCL/lut_cuda.h", kernelHeaderSource()}, {"OCL/tintora_cuda.cu", body.substr(0, body.size() / 2)}});
     inChild([&] {
         open(brokenBundle);
         attach({{0, 0, 40, 8}});
@@ -117,7 +112,7 @@ TEST_F(OpenCLBundleTest, BrokenSourceFailsEveryRenderOnThatQueueAfterOneBuild)
 
 TEST_F(OpenCLBundleTest, MissingSourceEntryFailsTheRenderAndIsReadAgainNextTime)
 {
-    const std::string partialBundle = bundleWithSources({{"OCL/lut_cuda.h", sourceText("shared/lut_cuda.h")}});
+    const std::string partialBundle = bundleWithSources({{"OCL/lut_cuda.h", kernelHeaderSource()}});
     inChild([&] {
         open(partialBundle);
         attach({{0, 0, 40, 8}});
