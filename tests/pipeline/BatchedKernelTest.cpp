@@ -84,9 +84,13 @@ struct Borrowed
         const std::size_t bytes = 4 * static_cast<std::size_t>(kWidth) * height;
         for (std::size_t i = 0; i < bytes; ++i) {
             testImage.push_back(static_cast<std::uint8_t>((i * 37) % 251));
-            // Opaque, translucent or transparent in turn, by pixel.
-            guideImage.push_back(i % 4 == 3 ? static_cast<std::uint8_t>((i / 4) % 3 == 0 ? 0 : 128 * ((i / 4) % 3 - 1) + 1)
-                                            : static_cast<std::uint8_t>((i * 11) % 256));
+            // Opaque, translucent or transparent in turn, by pixel; every
+            // fourth row wholly opaque, so that whole blocks of lanes take
+            // the guide's colour.
+            const std::size_t pixel = i / 4;
+            const auto alpha = static_cast<std::uint8_t>(
+                (pixel / kWidth) % 4 == 0 ? 255 : pixel % 3 == 0 ? 0 : 128 * (pixel % 3 - 1) + 1);
+            guideImage.push_back(i % 4 == 3 ? alpha : static_cast<std::uint8_t>((i * 11) % 256));
         }
         // The test image ends in the middle of a row.
         testImage.resize(testImage.size() / 2 + 4 * 5);
