@@ -7,6 +7,8 @@
 #include "sources/KernelMath.h"
 #include "sources/LutSampling.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -173,9 +175,16 @@ KernelConstants kernelConstants(const RenderParams& params)
         {0.299f - 0.299f * v, 0.587f - 0.587f * v, 0.114f + 0.886f * v},
     }};
     constants.saturationIsIdentity = isIdentity(constants.saturationMatrix);
-    for (int i = 0; i < 3; ++i)
-        constants.gamutCompressionScale[i] =
-            compressionScale(kGamutCompressionLimit[i], kGamutCompressionThreshold[i], kGamutCompressionPower);
+    // The same for every look, and processPixel asks for the constants on
+    // every pixel: worked out once per process.
+    static const std::array<float, 3> gamutScales = [] {
+        std::array<float, 3> scales{};
+        for (int i = 0; i < 3; ++i)
+            scales[i] =
+                compressionScale(kGamutCompressionLimit[i], kGamutCompressionThreshold[i], kGamutCompressionPower);
+        return scales;
+    }();
+    std::copy(gamutScales.begin(), gamutScales.end(), constants.gamutCompressionScale);
     return constants;
 }
 

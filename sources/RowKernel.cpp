@@ -14,12 +14,16 @@ bool fitsLatticeOffsets(std::uint64_t colours)
     return 3 * colours <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 }
 
+// The largest lattice edge whose cube cannot wrap in 64 bits; anything
+// larger is far past what fitsLatticeOffsets accepts anyway.
+constexpr std::uint64_t kLargestCubableEdge = 2'000'000;
+
 bool fitsBatchedKernel(const RenderParams& params)
 {
     for (const std::uint64_t n : {params.gamutLutRDim, params.gamutLutGDim, params.gamutLutBDim, params.idtLutDim,
                                   params.negativeLutDim, params.printLutDim, params.postProcessLutDim,
                                   params.zonesLutDim, params.outputLutDim})
-        if (!fitsLatticeOffsets(n * n * n))
+        if (n > kLargestCubableEdge || !fitsLatticeOffsets(n * n * n))
             return false;
     return fitsLatticeOffsets(params.contrastLutDim);
 }
@@ -60,10 +64,14 @@ bool cpuRuns(RowKernel kernel)
 
 RowKernel fastestRowKernel()
 {
-    for (const RowKernel kernel : {RowKernel::Avx512, RowKernel::Avx2, RowKernel::Sse41})
-        if (cpuRuns(kernel))
-            return kernel;
-    return RowKernel::Scalar;
+    // The processor does not change under a running process.
+    static const RowKernel fastest = [] {
+        for (const RowKernel kernel : {RowKernel::Avx512, RowKernel::Avx2, RowKernel::Sse41})
+            if (cpuRuns(kernel))
+                return kernel;
+        return RowKernel::Scalar;
+    }();
+    return fastest;
 }
 
 RowGrader rowGrader(RowKernel kernel, const RenderParams& params)

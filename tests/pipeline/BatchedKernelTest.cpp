@@ -364,6 +364,8 @@ TEST(RowKernelTest, TablesBeyondThirtyTwoBitOffsetsTakeTheScalarKernel)
         EXPECT_EQ(rowGrader(kernel, params), &gradeRow) << rowKernelName(kernel);
         params.printLutDim = 894;
         EXPECT_NE(rowGrader(kernel, params), &gradeRow) << rowKernelName(kernel);
+        params.printLutDim = 1u << 22; // its cube wraps to 4 in 64 bits
+        EXPECT_EQ(rowGrader(kernel, params), &gradeRow) << rowKernelName(kernel);
     }
 }
 
