@@ -16,13 +16,18 @@ std::string taken(gchar* text)
     return owned ? std::string(owned.get()) : std::string();
 }
 
+// A dialog loads a folder under a busy pointer.
+bool busy(GtkFileChooserDialog* dialog)
+{
+    return gdk_window_get_cursor(gtk_widget_get_window(GTK_WIDGET(dialog))) != nullptr;
+}
+
 // A dialog takes its folder only after it is on screen, and loads it again
-// as it appears, under a busy pointer: a user waits for the list before
-// choosing from it, as a loading folder drops the choice.
+// as it appears: a user waits for the list before choosing from it, as a
+// loading folder drops the choice.
 bool folderShown(GtkFileChooserDialog* dialog)
 {
-    return gdk_window_get_cursor(gtk_widget_get_window(GTK_WIDGET(dialog))) == nullptr &&
-           !currentFolder(dialog).empty();
+    return !busy(dialog) && !currentFolder(dialog).empty();
 }
 
 } // namespace
@@ -107,7 +112,10 @@ bool pickFile(GtkWindow* window, const std::string& path)
     auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (currentFolder(dialog) != folder) {
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+        // Asked again while the dialog still loads, the folder would start
+        // loading anew each poll and never arrive on a slow machine.
+        if (!busy(dialog))
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
         return false;
     }
     if (!folderShown(dialog) || !selects(dialog, path))

@@ -112,8 +112,13 @@ TEST_F(LookDocumentButtonTest, CancelInTheWindowOrTheSaveDialogWritesNothing)
             gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnCancel")));
             return true;
         });
+        // Answers a save dialog that should not come, instead of leaving the
+        // press waiting on it.
+        DialogDriver unexpected(
+            [](GtkFileChooserDialog* dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
         EXPECT_EQ(plugin->pressButton(*instance, "exportX01"), kOfxStatOK);
         EXPECT_TRUE(window.answered());
+        EXPECT_FALSE(unexpected.answered()) << "no save dialog after a cancelled description";
         EXPECT_TRUE(fileChooserDialogs().empty()) << "no save dialog after a cancelled description";
     }
     {

@@ -95,10 +95,14 @@ bool WindowDriver::watchAnsweredWindow()
 bool WindowDriver::giveUp(const std::string& failure, GtkWindow* window)
 {
     ADD_FAILURE() << failure;
-    if (GTK_IS_DIALOG(window))
+    if (GTK_IS_DIALOG(window)) {
         gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
-    else if (window != nullptr)
+    } else if (window != nullptr) {
+        // Closing does nothing to a window that was never shown, and its
+        // modal loop would wait on: show it first.
+        gtk_widget_show(GTK_WIDGET(window));
         gtk_window_close(window);
+    }
     return false;
 }
 
@@ -131,5 +135,5 @@ std::string viewText(GtkWidget* view)
     gtk_text_buffer_get_bounds(buffer, &start, &end);
     const std::unique_ptr<gchar, decltype(&g_free)> text(gtk_text_buffer_get_text(buffer, &start, &end, FALSE),
                                                          &g_free);
-    return text.get();
+    return text ? text.get() : std::string();
 }
