@@ -111,9 +111,44 @@ void exportLutChoice(const std::string &uid, float intensity, bool enabled, std:
     flagOut = enabled;
 }
 
+// The document's number reader takes "nan" as a number; such a value leaves
+// its control where a document without it would put it, instead of reaching
+// the render.
+template <typename Number> void replaceNaN(Number &value, Number fallback)
+{
+    if (std::isnan(value))
+        value = fallback;
+}
+
+void replaceNaN(vexa::PrinterLightsValue &value, const vexa::PrinterLightsValue &fallback)
+{
+    replaceNaN(value.luma, fallback.luma);
+    for (int i = 0; i < 3; ++i) {
+        replaceNaN(value.rgb[i], fallback.rgb[i]);
+        replaceNaN(value.cmy[i], fallback.cmy[i]);
+    }
+}
+
+vexa::SFParams withoutNaN(vexa::SFParams sf)
+{
+    const vexa::SFParams fallback;
+    for (auto member : {&vexa::SFParams::crunchAmount, &vexa::SFParams::liftMaster, &vexa::SFParams::gammaMaster,
+                        &vexa::SFParams::gainMaster, &vexa::SFParams::temp, &vexa::SFParams::pushPull,
+                        &vexa::SFParams::subtractiveC, &vexa::SFParams::subtractiveM, &vexa::SFParams::subtractiveY,
+                        &vexa::SFParams::sat, &vexa::SFParams::negativeGamutMix, &vexa::SFParams::printContrastMix,
+                        &vexa::SFParams::printGamutMix, &vexa::SFParams::postProcessMix, &vexa::SFParams::global})
+        replaceNaN(sf.*member, fallback.*member);
+    for (auto member : {&vexa::SFParams::liftOffsets, &vexa::SFParams::gammaOffsets, &vexa::SFParams::gainOffsets})
+        replaceNaN(sf.*member, fallback.*member);
+    replaceNaN(sf.cdl.contrast, fallback.cdl.contrast);
+    replaceNaN(sf.cdl.pivot, fallback.cdl.pivot);
+    replaceNaN(sf.cdl.plValue, fallback.cdl.plValue);
+    return sf;
+}
+
 void importSnapshot(const vexa::X01Doc &doc, PluginParams &p)
 {
-    const vexa::SFParams &sf = doc.sfParams();
+    const vexa::SFParams sf = withoutNaN(doc.sfParams());
     p.lookName = doc.name;
     p.crunchAmount = static_cast<float>(sf.crunchAmount);
     p.crunchEnabled = sf.crunchFlag;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <system_error>
 #include <variant>
 
@@ -148,36 +149,58 @@ TEST_P(ImportX01, Converts)
     GetParam().check(params);
 }
 
+// What a document with nothing set gives.
+void expectDocumentDefaults(const PluginParams &p)
+{
+    EXPECT_EQ(p.liftMaster, 0.0f);
+    EXPECT_EQ(p.liftR, 0.0f);
+    EXPECT_EQ(p.gammaMaster, 1.0f);
+    EXPECT_EQ(p.gammaG, 1.0f);
+    EXPECT_EQ(p.gainMaster, 1.0f);
+    EXPECT_EQ(p.gainB, 1.0f);
+    EXPECT_EQ(p.printerLightMaster, 0.0f);
+    EXPECT_EQ(p.printerLightR, 0.0f);
+    EXPECT_EQ(p.temperature, 0.0f);
+    EXPECT_EQ(p.pushPull, 1.0f);
+    EXPECT_EQ(p.saturation, 0.0f);
+    EXPECT_EQ(p.cmyC, 1.0f);
+    EXPECT_EQ(p.cmyY, 1.0f);
+    EXPECT_EQ(p.cmyAmount, 0.0f);
+    EXPECT_EQ(p.negativeIntensity, 0.5f);
+    EXPECT_EQ(p.contrastIntensity, 0.5f);
+    EXPECT_EQ(p.printIntensity, 0.5f);
+    EXPECT_EQ(p.postProcessIntensity, 0.5f);
+    EXPECT_EQ(p.globalBlend, 1.0f);
+    EXPECT_EQ(p.negativeUID, "");
+    for (bool flag : {p.liftEnabled, p.gammaEnabled, p.gainEnabled, p.printerLightsEnabled,
+                      p.temperatureEnabled, p.pushPullEnabled, p.cmyEnabled, p.saturationEnabled,
+                      p.negativeEnabled, p.contrastEnabled, p.printEnabled, p.postProcessEnabled,
+                      p.globalBlendEnabled, p.crunchEnabled})
+        EXPECT_FALSE(flag);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportX01,
     testing::Values(
-        ImportCase{"Defaults", [](vexa::SFParams &) {},
+        ImportCase{"Defaults", [](vexa::SFParams &) {}, expectDocumentDefaults},
+        // The document's number reader takes "nan" as a number.
+        ImportCase{"NotANumberIsTheDefault",
+                   [](vexa::SFParams &s) {
+                       const double nan = std::numeric_limits<double>::quiet_NaN();
+                       for (double *value : {&s.crunchAmount, &s.liftMaster, &s.gammaMaster, &s.gainMaster, &s.temp,
+                                             &s.pushPull, &s.subtractiveC, &s.subtractiveY, &s.sat,
+                                             &s.negativeGamutMix, &s.printContrastMix, &s.printGamutMix,
+                                             &s.postProcessMix, &s.global, &s.cdl.pivot, &s.cdl.plValue.luma})
+                           *value = nan;
+                       s.liftOffsets.rgb.r = s.gammaOffsets.cmy.g = s.gainOffsets.rgb.b = s.cdl.plValue.cmy.r = float(nan);
+                       s.contrastFlag = s.pivotFlag = true;
+                       s.cdl.contrast = 0.0;
+                   },
                    [](const PluginParams &p) {
-                       EXPECT_EQ(p.liftMaster, 0.0f);
-                       EXPECT_EQ(p.liftR, 0.0f);
-                       EXPECT_EQ(p.gammaMaster, 1.0f);
-                       EXPECT_EQ(p.gammaG, 1.0f);
-                       EXPECT_EQ(p.gainMaster, 1.0f);
-                       EXPECT_EQ(p.gainB, 1.0f);
-                       EXPECT_EQ(p.printerLightMaster, 0.0f);
+                       EXPECT_EQ(p.crunchAmount, 0.0f);
+                       EXPECT_EQ(p.gainR, 1.0f);
                        EXPECT_EQ(p.printerLightR, 0.0f);
-                       EXPECT_EQ(p.temperature, 0.0f);
-                       EXPECT_EQ(p.pushPull, 1.0f);
-                       EXPECT_EQ(p.saturation, 0.0f);
-                       EXPECT_EQ(p.cmyC, 1.0f);
-                       EXPECT_EQ(p.cmyY, 1.0f);
-                       EXPECT_EQ(p.cmyAmount, 0.0f);
-                       EXPECT_EQ(p.negativeIntensity, 0.5f);
-                       EXPECT_EQ(p.contrastIntensity, 0.5f);
-                       EXPECT_EQ(p.printIntensity, 0.5f);
-                       EXPECT_EQ(p.postProcessIntensity, 0.5f);
-                       EXPECT_EQ(p.globalBlend, 1.0f);
-                       EXPECT_EQ(p.negativeUID, "");
-                       for (bool flag : {p.liftEnabled, p.gammaEnabled, p.gainEnabled, p.printerLightsEnabled,
-                                         p.temperatureEnabled, p.pushPullEnabled, p.cmyEnabled, p.saturationEnabled,
-                                         p.negativeEnabled, p.contrastEnabled, p.printEnabled, p.postProcessEnabled,
-                                         p.globalBlendEnabled, p.crunchEnabled})
-                           EXPECT_FALSE(flag);
+                       expectDocumentDefaults(p);
                    }},
         ImportCase{"GammaOffsetsWithCmy",
                    [](vexa::SFParams &s) {
