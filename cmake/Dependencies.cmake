@@ -36,12 +36,16 @@ endif()
 
 # tinyxml2 from Debian's source package (scripts/install-deps fetches it),
 # compiled into the bundle: Debian ships no static archive of it.
-set(SHADEFORGE_TINYXML2_DIR /var/cache/shadeforge/sources/tinyxml2-9.0.0+dfsg-3.1
+if(DEFINED ENV{SHADEFORGE_SOURCES_DIR})
+  set(_sources_dir $ENV{SHADEFORGE_SOURCES_DIR})
+else()
+  set(_sources_dir /var/cache/shadeforge/sources)
+endif()
+set(SHADEFORGE_TINYXML2_DIR ${_sources_dir}/tinyxml2-9.0.0+dfsg-3.1
   CACHE PATH "tinyxml2's source folder")
 if(NOT EXISTS ${SHADEFORGE_TINYXML2_DIR}/tinyxml2.cpp)
   message(FATAL_ERROR "tinyxml2's source is not in ${SHADEFORGE_TINYXML2_DIR}: run scripts/install-deps")
 endif()
 add_library(deps_tinyxml2 STATIC ${SHADEFORGE_TINYXML2_DIR}/tinyxml2.cpp)
 target_include_directories(deps_tinyxml2 SYSTEM PUBLIC ${SHADEFORGE_TINYXML2_DIR})
-set_target_properties(deps_tinyxml2 PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(deps_tinyxml2 PRIVATE -w)
