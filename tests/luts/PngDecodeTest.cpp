@@ -54,6 +54,9 @@ TEST(PngDecode, DamagedPngsNeverGiveAnInconsistentImage)
         DecodedPng decoded;
         std::string error;
         if (decodePng(bytes, decoded, error)) {
+            // The header's checksum keeps a damaged size from being read.
+            ASSERT_EQ(decoded.width, 9u) << round;
+            ASSERT_EQ(decoded.height, 7u) << round;
             ASSERT_EQ(decoded.pixels.size(), std::size_t{4} * decoded.width * decoded.height) << round;
         } else {
             ASSERT_FALSE(error.empty()) << round;

@@ -59,9 +59,9 @@ TEST(ExrFiles, WindowsTheFileCannotHoldAreRefused)
     } rows[] = {
         // Rows enough for the block offsets the window needs.
         {"more pixels than ofx-render reads", 1, 2048, {0, 0, 65535, 2047}, "pixels ofx-render reads"},
-        {"wider than any frame", 4, 2, {0, 0, 99999, 0}, "cannot read"},
-        {"corners that overflow a count", 4, 2, {-2147483647 - 1, 0, 2147483647, 1}, "cannot read"},
-        {"more rows than the file holds", 4, 2, {0, 0, 1023, 1023}, "cannot read"},
+        {"wider than any frame", 4, 2, {0, 0, 99999, 0}, "maximum width"},
+        {"corners that overflow a count", 4, 2, {-2147483647 - 1, 0, 2147483647, 1}, "Invalid data window"},
+        {"more rows than the file holds", 4, 2, {0, 0, 1023, 1023}, "Early end of file"},
         {"more pixels than the file holds", 1, 2048, {0, 0, 4095, 2047}, "bytes can hold"},
     };
     for (const auto &row : rows) {
