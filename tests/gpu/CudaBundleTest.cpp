@@ -24,8 +24,8 @@ TEST_F(CudaBundleTest, WithoutADriverTheCpuRendersAndACudaRenderFails)
         return cudaFailed && holds(plugin->render(*instance, request) == kOfxStatOK, "CPU render") &&
                holds(output->pixel(3, 3)[0] != kUntouched, "output written by the CPU");
     });
-    EXPECT_GE(countLines("CUDA Error: "), 1);
-    EXPECT_EQ(countLines("CUDA render failed; the frame was not rendered"), 1);
+    EXPECT_GE(logLinesWith({"CUDA Error: "}), 1u);
+    EXPECT_EQ(logLinesWith({"CUDA render failed; the frame was not rendered"}), 1u);
 }
 
 TEST_F(CudaBundleTest, DescribeOffersCudaAndOpenCL)

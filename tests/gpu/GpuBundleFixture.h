@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GpuLooks.h"
+#include "LogFile.h"
 #include "TempDir.h"
 
 #include "ofx/OfxImage.h"
@@ -20,21 +21,11 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char *kLogFile = "/usr/local/TintoraAi/Logs/Shadeforge-OFX.log";
 inline constexpr float kUntouched = -7.0f;
 inline std::string builtBundle()
 {
     const char *path = std::getenv("SHADEFORGE_BUNDLE");
     return path ? path : "";
-}
-
-inline int countLines(const std::string &text)
-{
-    std::ifstream in(kLogFile);
-    int count = 0;
-    for (std::string line; std::getline(in, line);)
-        count += line.find(text) != std::string::npos;
-    return count;
 }
 
 // The real bundle in the test host, one filter instance, rendered on the CPU

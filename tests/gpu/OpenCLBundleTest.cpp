@@ -88,7 +88,7 @@ TEST_F(OpenCLBundleTest, BuildsOncePerCommandQueue)
                               renderOn(device().newQueue()) == kOfxStatOK;
         return holds(rendered, "three renders") && holds(output->pixel(3, 3)[0] != kUntouched, "output written");
     });
-    EXPECT_EQ(countLines(built), 2) << "one build for the two renders on the first queue, one for the second";
+    EXPECT_EQ(logLinesWith({built}), 2u) << "one build for the two renders on the first queue, one for the second";
 }
 
 TEST_F(OpenCLBundleTest, BrokenSourceFailsEveryRenderOnThatQueueAfterOneBuild)
@@ -103,11 +103,11 @@ TEST_F(OpenCLBundleTest, BrokenSourceFailsEveryRenderOnThatQueueAfterOneBuild)
                holds(renderOn(device().queue()) == kOfxStatErrUnsupported, "second render unsupported") &&
                holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
     });
-    EXPECT_EQ(countLines("Unable to build program"), 1);
+    EXPECT_EQ(logLinesWith({"Unable to build program"}), 1u);
     // The compiler's own account of the fault follows, once, with the build
     // status as its code.
-    EXPECT_EQ(countLines("OpenCL Error: -2 "), 1);
-    EXPECT_EQ(countLines("Skipping OpenCL processing due to invalid kernel"), 2);
+    EXPECT_EQ(logLinesWith({"OpenCL Error: -2 "}), 1u);
+    EXPECT_EQ(logLinesWith({"Skipping OpenCL processing due to invalid kernel"}), 2u);
 }
 
 TEST_F(OpenCLBundleTest, MissingSourceEntryFailsTheRenderAndIsReadAgainNextTime)
@@ -120,8 +120,8 @@ TEST_F(OpenCLBundleTest, MissingSourceEntryFailsTheRenderAndIsReadAgainNextTime)
                holds(renderOn(device().queue()) == kOfxStatFailed, "second render failed") &&
                holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
     });
-    EXPECT_EQ(countLines("Failed to read OCL/tintora_cuda.cu"), 2);
-    EXPECT_EQ(countLines("OpenCL render failed"), 2);
+    EXPECT_EQ(logLinesWith({"Failed to read OCL/tintora_cuda.cu"}), 2u);
+    EXPECT_EQ(logLinesWith({"OpenCL render failed"}), 2u);
 }
 
 struct RefusedFrame {
@@ -162,7 +162,7 @@ TEST_P(RefusedFrameTest, IsRefusedBeforeAnyLaunch)
         return holds(renderOn(device().queue()) == kOfxStatErrValue, "render refused") &&
                holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
     });
-    EXPECT_EQ(countLines(std::string("GPU render refused: ") + row.reason), 1);
+    EXPECT_EQ(logLinesWith({std::string("GPU render refused: ") + row.reason}), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RefusedFrameTest, testing::ValuesIn(kRefusedFrames), caseName<RefusedFrame>);
@@ -177,7 +177,7 @@ TEST_F(OpenCLBundleTest, RenderWithoutACommandQueueFails)
         return holds(plugin->render(*instance, request) == kOfxStatErrUnsupported, "render unsupported") &&
                holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
     });
-    EXPECT_EQ(countLines("Unable to get the device"), 1);
+    EXPECT_EQ(logLinesWith({"Unable to get the device"}), 1u);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "LogFile.h"
+
 #include "tests/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +46,7 @@ inline std::vector<std::string> logLinesOfAChildThatDescribed(testhost::HostedPl
             std::exit(described ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    std::ifstream in("/usr/local/TintoraAi/Logs/Shadeforge-OFX.log");
+    std::istringstream in(logFileText());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);

@@ -244,8 +244,7 @@ TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
         renderFrame(hosted, c.values, 8, 8, status);
         EXPECT_EQ(status, c.status);
     }
-    std::ifstream log("/usr/local/TintoraAi/Logs/Shadeforge-OFX.log");
-    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    const std::string text = logFileText();
     EXPECT_NE(text.find("Unable to load archive"), std::string::npos) << text;
 }
 

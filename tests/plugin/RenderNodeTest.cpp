@@ -1,6 +1,5 @@
 #include "BundleFixture.h"
 
-#include "shared/X02Path.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/ImagePainting.h"
 
@@ -8,14 +7,9 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <initializer_list>
-#include <sstream>
-#include <string_view>
 
 namespace {
 
@@ -88,14 +82,6 @@ std::string renderOnOpenCLThenOnTheCpu(testhost::HostedPlugin &plugin)
     return gradeOnTheCpu(plugin, source, output);
 }
 
-std::string bundleLog()
-{
-    std::ifstream in(std::string(kX02InstallRoot) + "Logs/Shadeforge-OFX.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs body in a child process, whose exit writes out the bundle's log, and
 // fails the test with the problem body answers.
 void inChild(const std::function<std::string()> &body)
@@ -109,17 +95,6 @@ void inChild(const std::function<std::string()> &body)
         testing::ExitedWithCode(0), "");
 }
 
-// The log lines that hold every one of the texts.
-std::size_t logLinesWith(std::initializer_list<std::string_view> texts)
-{
-    std::istringstream lines(bundleLog());
-    std::size_t count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += std::all_of(texts.begin(), texts.end(),
-                             [&](std::string_view text) { return line.find(text) != std::string::npos; });
-    return count;
-}
-
 // Run under tests/as-render-node. The bundle runs in a child process.
 TEST_F(BundleTest, WithoutGtkTheBundleRendersAndDialogsAnswerAsCancelledWithTheReasonLogged)
 {
@@ -129,7 +104,7 @@ TEST_F(BundleTest, WithoutGtkTheBundleRendersAndDialogsAnswerAsCancelledWithTheR
     inChild([&] { return gradeAndPressTheDialogButtons(*plugin); });
     EXPECT_EQ(logLinesWith({"[error] Cannot open a dialog: cannot load the dialog module: ", "libgtk-3.so.0"}),
               std::size(kDialogButtons))
-        << bundleLog();
+        << logFileText();
 }
 
 TEST_F(BundleTest, WithoutAnOpenCLLoaderAnOpenCLRenderFailsWithTheReasonLoggedAndTheCpuRenders)
@@ -139,8 +114,8 @@ TEST_F(BundleTest, WithoutAnOpenCLLoaderAnOpenCLRenderFailsWithTheReasonLoggedAn
 
     inChild([&] { return renderOnOpenCLThenOnTheCpu(*plugin); });
     EXPECT_EQ(logLinesWith({"[error] OpenCL Error: -1001 OpenCL is not available: ", "libOpenCL.so.1"}), 1u)
-        << bundleLog();
-    EXPECT_EQ(logLinesWith({"[error] OpenCL render failed; the frame was not rendered"}), 1u) << bundleLog();
+        << logFileText();
+    EXPECT_EQ(logLinesWith({"[error] OpenCL render failed; the frame was not rendered"}), 1u) << logFileText();
 }
 
 } // namespace
