@@ -210,6 +210,22 @@ bool launch(cl_command_queue queue, cl_context context, cl_device_id device, cl_
 
 } // namespace OpenCLKernel
 
+namespace {
+
+// What the host's queue answers about itself. A queue that cannot answer is
+// no queue to render on: nothing is built or cached for it.
+template <typename Value>
+void queueInfo(const OpenCLLibrary &cl, cl_command_queue queue, cl_command_queue_info what, Value &value,
+               const char *failure)
+{
+    const cl_int status = cl.clGetCommandQueueInfo(queue, what, sizeof value, &value, nullptr);
+    CheckError(status, failure);
+    if (status != CL_SUCCESS)
+        OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
+}
+
+} // namespace
+
 bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &params, const float *src,
                      std::uint32_t srcStride, float *dst, std::uint32_t dstStride, int isHalf, int swapRB)
 {
@@ -230,12 +246,10 @@ bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &par
         if (const auto found = deviceIdMap.find(commandQueue); found != deviceIdMap.end())
             device = found->second;
         else {
-            CheckError(cl->clGetCommandQueueInfo(commandQueue, CL_QUEUE_DEVICE, sizeof device, &device, nullptr),
-                       "Unable to get the device");
+            queueInfo(*cl, commandQueue, CL_QUEUE_DEVICE, device, "Unable to get the device");
             deviceIdMap[commandQueue] = device;
         }
-        CheckError(cl->clGetCommandQueueInfo(commandQueue, CL_QUEUE_CONTEXT, sizeof context, &context, nullptr),
-                   "Unable to get the context");
+        queueInfo(*cl, commandQueue, CL_QUEUE_CONTEXT, context, "Unable to get the context");
         if (!kernelFor(commandQueue, context, device, kernel))
             return false;
     }

@@ -178,6 +178,9 @@ TEST_F(OpenCLBundleTest, RenderWithoutACommandQueueFails)
                holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
     });
     EXPECT_EQ(logLinesWith({"Unable to get the device"}), 1u);
+    // Nothing is built for a queue that cannot say what it belongs to.
+    EXPECT_EQ(logLinesWith({"Unable to create program"}), 0u);
+    EXPECT_EQ(logLinesWith({"Unable to get the context"}), 0u);
 }
 
 } // namespace
