@@ -35,6 +35,8 @@ struct OverlayRow
         // Pixel x of row y is inside the image while its four bytes are.
         const std::int64_t first = static_cast<std::int64_t>(y) * width;
         const std::int64_t available = static_cast<std::int64_t>(size / 4) - first;
+        if (available <= 0)
+            return; // the image ends before this row
         end = available < width ? available : width;
         row = image + 4 * first;
     }
