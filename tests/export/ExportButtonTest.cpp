@@ -1,5 +1,5 @@
 #include "DialogDriver.h"
-#include "DialogFixture.h"
+#include "InstanceWithDialogs.h"
 
 #include "TempDir.h"
 #include "shared/LUTLoader.h"
@@ -19,15 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The export buttons of a live instance, pressed as a user presses them.
-class ExportButtonTest : public InstanceTest {
+class ExportButtonTest : public InstanceWithDialogs {
 protected:
-    void SetUp() override
-    {
-        InstanceTest::SetUp();
-        useTheBuiltBundlesDialogs();
-        create();
-    }
-
     // Presses the button and types path into the save dialog that opens.
     OfxStatus pressAndSaveAs(const std::string &button, const std::string &path)
     {
@@ -36,8 +29,6 @@ protected:
         EXPECT_TRUE(driver.answered()) << button;
         return status;
     }
-
-    TempDir folder;
 };
 
 TEST_F(ExportButtonTest, EachButtonWritesItsLatticeSize)

@@ -37,11 +37,6 @@ protected:
     const std::string definition = exportWindow;
 };
 
-void click(GtkWindow* window, const char* button)
-{
-    gtk_button_clicked(GTK_BUTTON(builtChild(window, button)));
-}
-
 bool pressOk(GtkWindow* window)
 {
     click(window, "btnOK");
@@ -168,8 +163,7 @@ TEST_F(ExportWindowTest, OkGivesWhatTheUserTyped)
         } typing[] = {
             {"nameField", "Warm Night"}, {"noteField", "für Szene 4"}, {"categoriesField", "film,warm"}, {"tagsField", ""}};
         for (const auto& row : typing)
-            gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, row.id))), row.typed,
-                                     -1);
+            type(window, row.id, row.typed);
         return pressOk(window);
     });
     Texts texts;
@@ -193,8 +187,7 @@ TEST_F(ExportWindowTest, CancelOrCloseGivesZeroAndLeavesTheCallersTexts)
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.how);
         WindowDriver driver("export window", findBuiltWindow("exportWindow"), [&](GtkWindow* window) {
-            gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, "nameField"))),
-                                     "typed but not kept", -1);
+            type(window, "nameField", "typed but not kept");
             answer.close(window);
             return true;
         });

@@ -1,5 +1,5 @@
 #include "DialogDriver.h"
-#include "DialogFixture.h"
+#include "InstanceWithDialogs.h"
 #include "LookDocumentUser.h"
 #include "NoDisplay.h"
 #include "WindowDriver.h"
@@ -23,16 +23,9 @@ const std::string kTagsSample = "A comma seperated list of tags";
 
 // The look-document buttons of a live instance, pressed as a user presses
 // them, with the dialogs of the built bundle's dialog module.
-class LookDocumentButtonTest : public InstanceTest
+class LookDocumentButtonTest : public InstanceWithDialogs
 {
 protected:
-    void SetUp() override
-    {
-        InstanceTest::SetUp();
-        useTheBuiltBundlesDialogs();
-        create();
-    }
-
     OfxStatus exportAs(const std::string& path, const LookDescription& description = {})
     {
         return pressExportX01(*plugin, *instance, path, description, &proposedName);
@@ -49,7 +42,6 @@ protected:
 
     double doubleValue(const std::string& name) { return std::get<double>(param(name).valueAt(0)); }
 
-    TempDir folder;
     std::string proposedName;
     testhost::HostEffect* first = nullptr;
 };
@@ -109,7 +101,7 @@ TEST_F(LookDocumentButtonTest, CancelInTheWindowOrTheSaveDialogWritesNothing)
 {
     {
         WindowDriver window("export window", findBuiltWindow("exportWindow"), [](GtkWindow* shown) {
-            gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnCancel")));
+            click(shown, "btnCancel");
             return true;
         });
         // Answers a save dialog that should not come, instead of leaving the
@@ -123,7 +115,7 @@ TEST_F(LookDocumentButtonTest, CancelInTheWindowOrTheSaveDialogWritesNothing)
     }
     {
         WindowDriver window("export window", findBuiltWindow("exportWindow"), [](GtkWindow* shown) {
-            gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnOK")));
+            click(shown, "btnOK");
             return true;
         });
         DialogDriver save([](GtkFileChooserDialog* dialog) {

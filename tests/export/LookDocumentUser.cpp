@@ -5,27 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <variant>
-
-namespace {
-
-void type(GtkWindow* window, const char* view, const char* text)
-{
-    if (text != nullptr)
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, view))), text, -1);
-}
-
-} // namespace
 
 OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
                          const LookDescription& description, std::string* proposedName)
 {
     WindowDriver window("export window", findBuiltWindow("exportWindow"), [&](GtkWindow* shown) {
-        type(shown, "nameField", description.name);
-        type(shown, "noteField", description.note);
-        type(shown, "categoriesField", description.categories);
-        type(shown, "tagsField", description.tags);
-        gtk_button_clicked(GTK_BUTTON(builtChild(shown, "btnOK")));
+        // A field the description leaves out keeps what the window shows.
+        for (const auto& [view, text] : {std::pair{"nameField", description.name}, {"noteField", description.note},
+                                         {"categoriesField", description.categories}, {"tagsField", description.tags}})
+            if (text != nullptr)
+                type(shown, view, text);
+        click(shown, "btnOK");
         return true;
     });
     DialogDriver save([&](GtkFileChooserDialog* dialog) {

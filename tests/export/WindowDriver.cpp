@@ -127,6 +127,16 @@ GtkWidget* builtChild(GtkWindow* window, const std::string& id)
     return findIn(GTK_WIDGET(window), id);
 }
 
+void click(GtkWindow* window, const std::string& button)
+{
+    gtk_button_clicked(GTK_BUTTON(builtChild(window, button)));
+}
+
+void type(GtkWindow* window, const std::string& view, const std::string& text)
+{
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(builtChild(window, view))), text.c_str(), -1);
+}
+
 std::string viewText(GtkWidget* view)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));

@@ -51,5 +51,11 @@ WindowDriver::Find findBuiltWindow(const std::string& id);
 // The widget built with that builder id inside a window, or null.
 GtkWidget* builtChild(GtkWindow* window, const std::string& id);
 
+// A user's click on the button built with that id inside a window.
+void click(GtkWindow* window, const std::string& button);
+// A user's typing: the text view built with that id inside a window holds
+// text afterwards.
+void type(GtkWindow* window, const std::string& view, const std::string& text);
+
 // The whole text of a text view.
 std::string viewText(GtkWidget* view);
