@@ -105,7 +105,7 @@ void setChannelStages(RenderParams& p)
 
 } // namespace
 
-OwnedLook exactLook(int, int)
+OwnedLook exactLook()
 {
     OwnedLook look = named("channel stages and every table", 0.0f);
     setChannelStages(look.params);
@@ -117,13 +117,13 @@ std::vector<OwnedLook> gpuLooks(int width, int height)
 {
     std::vector<OwnedLook> looks;
     looks.push_back(named("every stage off", 0.0f));
-    looks.push_back(exactLook(width, height));
+    looks.push_back(exactLook());
 
     // Single-precision powers and the double saturation matrix: a few units
     // in the last place, carried through the later tables.
-    OwnedLook every = named("every stage with crunch and saturation", 2e-6f);
-    setChannelStages(every.params);
-    setLuts(every);
+    OwnedLook every = exactLook();
+    every.name = "every stage with crunch and saturation";
+    every.tolerance = 2e-6f;
     every.params.crunchAmount = 0.6f;
     every.params.saturation = 0.4f;
     looks.push_back(std::move(every));

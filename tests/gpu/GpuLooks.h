@@ -32,7 +32,7 @@ std::vector<OwnedLook> gpuLooks(int width, int height);
 
 // The look with every numeric stage and every table on whose arithmetic the
 // GPU kernel shares with the CPU kernel: tolerance 0.
-OwnedLook exactLook(int width, int height);
+OwnedLook exactLook();
 
 // Float RGBA pixels, rows of `stride` pixels of which the first `width` are
 // the frame: values below 0, above 1, exactly 0 and 1, and alphas that vary.

@@ -85,7 +85,7 @@ TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
 
     // Half floats with red and blue swapped, on the same kernel: within one
     // half of the CPU's result rounded, as the device's powers may tip it.
-    const OwnedLook look = exactLook(kWidth, kHeight);
+    const OwnedLook look = exactLook();
     std::vector<_Float16> source = swappedHalfFrame(kWidth, kHeight);
     std::vector<_Float16> output(source.size(), static_cast<_Float16>(kPaddingMarker));
     const cl_mem src = buffer(source.data(), source.size() * sizeof(_Float16));
