@@ -5,6 +5,7 @@
 #include "shared/Logger.h"
 #include "tests/looks/CapturedLog.h"
 
+#include "FifoWait.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +217,9 @@ TEST_F(LookLibraryTest, UnreadableDocumentIsLoggedAndSkipped)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     addLook("ODT/Good.x01", "Good");
 
-    matchLUTs();
+    auto matched = std::async(std::launch::async, [] { matchLUTs(); });
+    EXPECT_TRUE(returnsWithoutAWriter(matched, fifo.string())) << "the library pass waited for a writer";
+    matched.get();
 
     EXPECT_EQ(g_lutCategories.at("g_outProfileLUTs").size(), 1u);
     EXPECT_NE(row("g_outProfileLUTs", "Good"), nullptr);
