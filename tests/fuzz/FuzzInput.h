@@ -2,16 +2,16 @@
 
 // Helpers shared by the libFuzzer harnesses.
 
+#include "TempDir.h"
+
 #include "Spdlog/Spdlog.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <iostream>
-#include <unistd.h>
 
 namespace fuzz {
 
@@ -20,15 +20,8 @@ namespace fuzz {
 // input and removed at exit.
 inline std::string asFile(const std::uint8_t *data, std::size_t size, const char *extension)
 {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "shadeforge-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        static const std::string made = pattern;
-        std::atexit([] { std::filesystem::remove_all(made); });
-        return std::filesystem::path(made);
-    }();
-    const std::string path = (folder / (std::string("input") + extension)).string();
+    static const TempDir folder;
+    const std::string path = folder.file(std::string("input") + extension);
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(data),
                                                                    static_cast<std::streamsize>(size));
     return path;
