@@ -11,6 +11,7 @@
 #include "sources/BatchLayout.h"
 #include "sources/BatchLutSampling.h"
 #include "sources/BatchMath.h"
+#include "sources/OverlayRow.h"
 #include "sources/PixelKernel.h"
 #include "sources/RenderParams.h"
 
@@ -21,32 +22,6 @@
 #include <cstring>
 
 namespace {
-
-// The columns of one row that a frame-sized overlay image covers.
-struct OverlayRow
-{
-    const std::uint8_t* row = nullptr;
-    std::int64_t end = 0;
-
-    OverlayRow(const std::uint8_t* image, std::uint32_t size, int y, int width, bool noOverlay)
-    {
-        if (size == 0 || noOverlay || y < 0 || width <= 0)
-            return;
-        // Pixel x of row y is inside the image while its four bytes are.
-        const std::int64_t first = static_cast<std::int64_t>(y) * width;
-        const std::int64_t available = static_cast<std::int64_t>(size / 4) - first;
-        if (available <= 0)
-            return; // the image ends before this row
-        end = available < width ? available : width;
-        row = image + 4 * first;
-    }
-
-    // Whether the image covers one of the lanes columns from x on.
-    bool covers(std::int64_t x, int lanes) const { return x < end && x + lanes > 0; }
-
-    // The pixel's bytes, or null when the image does not cover column x.
-    const std::uint8_t* pixel(std::int64_t x) const { return x >= 0 && x < end ? row + 4 * x : nullptr; }
-};
 
 // The scalar kernel's clampedPower: an exponent of 1 skips the power.
 template <class A> Floats<A> clampedPower(Floats<A> v, float e)

@@ -6,6 +6,7 @@
 #include "sources/ColourMatrix.h"
 #include "sources/KernelMath.h"
 #include "sources/LutSampling.h"
+#include "sources/OverlayRow.h"
 
 #include <algorithm>
 #include <array>
@@ -52,19 +53,6 @@ float gradeChannel(float v, int channel, const RenderParams& params, const Kerne
     v = invertedProduct(v, params.temperatureRGB[channel]);
     v = invertedProduct(v, params.subtractiveRGB[channel]);
     return clampedPower(v, constants.pushPullExponent);
-}
-
-// The RGBA bytes of pixel (x, y) of a frame-sized overlay image, or null
-// when the image is off or that pixel lies outside the image's bytes.
-const std::uint8_t* overlayPixel(const std::uint8_t* image, std::uint32_t size, int x, int y, int width,
-                                 bool noOverlay)
-{
-    if (size == 0 || noOverlay || x < 0 || y < 0 || x >= width)
-        return nullptr;
-    const std::uint64_t offset = 4 * (static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x);
-    if (offset + 4 > size)
-        return nullptr;
-    return image + offset;
 }
 
 rgba pixelColour(const std::uint8_t* pixel, float alpha)
@@ -199,23 +187,23 @@ void storePixel(float* output, rgba colour, float alpha)
     output[3] = alpha;
 }
 
-// One RGBA float pixel through the stages. It reads and writes the pixel
-// itself rather than taking and returning an rgba: such a result comes back
-// in two registers, and storing those as one pixel stalls on every pixel.
+// One RGBA float pixel through the stages, with the bytes the guide and the
+// test image hold for it (null where they hold none). It reads and writes
+// the pixel itself rather than taking and returning an rgba: such a result
+// comes back in two registers, and storing those as one pixel stalls on
+// every pixel.
 void gradeInto(const float* source, float* output, const RenderParams& params, const KernelConstants& constants,
-               int x, int y, int width, bool noOverlay)
+               const std::uint8_t* guide, const std::uint8_t* test)
 {
     const rgba pixel = {source[0], source[1], source[2], source[3]};
     // A guide pixel that is not transparent replaces the colour whatever the
     // stages make of it, and a test image pixel replaces what the input
     // stages make of it; neither work is done for nothing. No stage reads
     // the alpha the colour carries, and the result takes the pixel's.
-    const std::uint8_t* guide = overlayPixel(params.guideImage, params.guideImageSize, x, y, width, noOverlay);
     if (guide && guide[3] != 0) {
         storePixel(output, pixelColour(guide, pixel.a), pixel.a);
         return;
     }
-    const std::uint8_t* test = overlayPixel(params.testImage, params.testImageSize, x, y, width, noOverlay);
     const rgba ungraded = test ? pixelColour(test, pixel.a) : inputStages(pixel, params);
 
     rgba c = ungraded;
@@ -252,8 +240,12 @@ void gradeInto(const float* source, float* output, const RenderParams& params, c
 void gradeRow(const float* source, float* output, int count, const RenderParams& params,
               const KernelConstants& constants, int x, int y, int width, bool noOverlay)
 {
-    for (int i = 0; i < count; ++i)
-        gradeInto(source + 4 * i, output + 4 * i, params, constants, x + i, y, width, noOverlay);
+    const OverlayRow testRow(params.testImage, params.testImageSize, y, width, noOverlay);
+    const OverlayRow guideRow(params.guideImage, params.guideImageSize, y, width, noOverlay);
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t column = static_cast<std::int64_t>(x) + i;
+        gradeInto(source + 4 * i, output + 4 * i, params, constants, guideRow.pixel(column), testRow.pixel(column));
+    }
 }
 
 rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& constants, int x, int y, int width,
@@ -261,7 +253,7 @@ rgba gradePixel(rgba pixel, const RenderParams& params, const KernelConstants& c
 {
     const float source[4] = {pixel.r, pixel.g, pixel.b, pixel.a};
     float graded[4];
-    gradeInto(source, graded, params, constants, x, y, width, noOverlay);
+    gradeRow(source, graded, 1, params, constants, x, y, width, noOverlay);
     return {graded[0], graded[1], graded[2], graded[3]};
 }
 
