@@ -2,6 +2,10 @@
 #include "GpuBundleFixture.h"
 
 #include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,61 @@ TEST(CudaObjectCodeTest, BundleCarriesSm75Sm80AndPtx80)
     EXPECT_TRUE(has(false, 80)) << "sm_80";
     EXPECT_TRUE(has(true, 80)) << "compute_80";
     EXPECT_EQ(entries.size(), 3u);
+}
+
+// The parts of every instruction's opcode in a PTX text ("fma.rn.f32" gives
+// fma, rn, f32), guard predicates left out.
+std::vector<std::vector<std::string>> opcodes(const std::string &ptx)
+{
+    std::vector<std::vector<std::string>> found;
+    std::istringstream lines(ptx);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (!word.empty() && word[0] == '@')
+            words >> word;
+        if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
+            continue;
+        std::vector<std::string> parts;
+        std::istringstream dotted(word.substr(0, word.find_first_of(" \t;")));
+        for (std::string part; std::getline(dotted, part, '.');)
+            parts.push_back(part);
+        found.push_back(parts);
+    }
+    return found;
+}
+
+// The CPU kernels and the OpenCL build never fuse a multiply and an add, and
+// neither may the CUDA kernel. In PTX an add, subtract or multiply without a
+// rounding mode is one the assembler may still fuse, and nvcc's own fusing
+// leaves such instructions beside the fma it made; with contraction off every
+// one is pinned to .rn. The single-precision fma.rn left in the kernel are
+// the CUDA math library's powf and log10f, which fuse on purpose either way;
+// in double precision only contraction makes an fma, so none may be there.
+TEST(CudaObjectCodeTest, KernelArithmeticIsNotContracted)
+{
+    const std::vector<FatBinaryEntry> entries = fatBinaryEntries(testhost::LoadedBundle::binaryPath(builtBundle()));
+    const auto ptx = std::find_if(entries.begin(), entries.end(), [](const FatBinaryEntry &e) { return e.ptx; });
+    ASSERT_NE(ptx, entries.end()) << "the bundle carries no PTX";
+    ASSERT_NE(ptx->ptxText.find(".entry applyEffectKernelTn"), std::string::npos) << "the PTX holds no kernel";
+    const auto has = [](const std::vector<std::string> &parts, const char *part) {
+        return std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
+    int arithmetic = 0;
+    std::vector<std::string> fusable;
+    for (const std::vector<std::string> &parts : opcodes(ptx->ptxText)) {
+        const std::string &op = parts.front();
+        if (!has(parts, "f32") && !has(parts, "f64"))
+            continue;
+        const bool rounded = has(parts, "rn") || has(parts, "rz") || has(parts, "rm") || has(parts, "rp");
+        const bool unpinned = (op == "add" || op == "sub" || op == "mul") && !rounded;
+        arithmetic += op == "add" || op == "sub" || op == "mul";
+        if (unpinned || op == "mad" || (op == "fma" && has(parts, "f64")))
+            fusable.push_back(testing::PrintToString(parts));
+    }
+    EXPECT_EQ(fusable.size(), 0u) << "first: " << (fusable.empty() ? "" : fusable.front());
+    EXPECT_GT(arithmetic, 100) << "the PTX was not read as instructions";
 }
 
 } // namespace
