@@ -27,6 +27,14 @@ bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &par
 // their own or count builds.
 namespace OpenCLKernel {
 
+// The kernel cached for the queue's handle, built from the bundle archive's
+// sources when there is none or when the cached one was built for another
+// context or device (a handle the host released and got back for another
+// queue); that one is released. Safe to call from several threads. False, with the reason logged, when a source entry cannot
+// be read (nothing is cached then); raises kOfxStatErrFatal when the archive
+// does not open. A null kernel records a failed build.
+bool forQueue(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel &kernel);
+
 // Builds "applyEffectKernel" from the two kernel source texts with the
 // compiler options given; null (with the reason and any build log logged)
 // when that fails.
@@ -38,5 +46,8 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
 bool launch(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel kernel, int width,
             int height, const RenderParams &params, cl_mem src, std::uint32_t srcStride, cl_mem dst,
             std::uint32_t dstStride, int isHalf, int swapRB);
+
+// Releases a kernel made by build together with its program; null is let be.
+void release(cl_kernel kernel);
 
 } // namespace OpenCLKernel
