@@ -15,8 +15,8 @@ int copyHostToDevice(void **devicePtr, const void *host, std::size_t bytes);
 
 int freeCUDA(void *devicePtr);
 
-// Launches applyEffectKernelTn over the frame on the default stream, 256
-// threads a block along a row; the launch's own error.
+// Launches applyEffectKernelTn over the frame's kernelGrid on the default
+// stream; the launch's own error.
 int launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, const KernelTables<const void *> &tables,
                             const RenderParams &params);
 

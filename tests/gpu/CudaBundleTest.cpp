@@ -1,6 +1,8 @@
 #include "FatBinary.h"
 #include "GpuBundleFixture.h"
 
+#include "tests/pipeline/CaseNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -31,6 +33,46 @@ TEST_F(CudaBundleTest, WithoutADriverTheCpuRendersAndACudaRenderFails)
     EXPECT_GE(logLinesWith({"CUDA Error: "}), 1u);
     EXPECT_EQ(logLinesWith({"CUDA render failed; the frame was not rendered"}), 1u);
 }
+
+// Without a driver the first copy to the device fails. That ends the
+// render: no further copy, no launch, and the failure reported.
+struct CudaUploadCase {
+    const char *name;
+    std::vector<std::pair<std::string, int>> edits;
+    std::size_t copyFailures;
+    std::size_t launches;
+};
+
+const CudaUploadCase kCudaUploadCases[] = {
+    {"three gamut tables", {{"gamutRAdjust", 1}, {"gamutGAdjust", 1}, {"gamutBAdjust", 1}}, 1, 0},
+    {"no table", {{"idtProfile", 0}, {"outputProfileOptions", 0}}, 0, 1},
+};
+
+void PrintTo(const CudaUploadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CudaUploadTest : public CudaBundleTest, public testing::WithParamInterface<CudaUploadCase> {};
+
+TEST_P(CudaUploadTest, FirstFailedCopyEndsTheRender)
+{
+    inChild([&] {
+        open(builtBundle());
+        bool edited = true;
+        for (const auto &[name, value] : GetParam().edits)
+            edited = edited && plugin->userEdit(*instance, name, value) == kOfxStatOK;
+        attach({{0, 0, 40, 8}});
+        testhost::RenderRequest request{0, {0, 0, 40, 8}};
+        request.cuda = true;
+        return holds(edited, "edits") && holds(plugin->render(*instance, request) == kOfxStatFailed, "render failed") &&
+               holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
+    });
+    EXPECT_EQ(logLinesWith({"Unable to copy a table or image to the device"}), GetParam().copyFailures);
+    EXPECT_EQ(logLinesWith({"Unable to launch the kernel"}), GetParam().launches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CudaUploadTest, testing::ValuesIn(kCudaUploadCases), caseName<CudaUploadCase>);
 
 TEST_F(CudaBundleTest, DescribeOffersCudaAndOpenCL)
 {

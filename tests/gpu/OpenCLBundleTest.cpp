@@ -46,15 +46,22 @@ protected:
         EXPECT_EQ(mismatches, 0);
     }
 
-    // A copy of the built bundle whose archive holds the kernel sources given
-    // (entry name and text) and nothing else.
-    std::string bundleWithSources(const std::vector<std::pair<std::string, std::string>> &sources)
+    // A copy of the built bundle's binary, with no archive beside it.
+    fs::path bundleWithoutArchive()
     {
         const fs::path bundlePath = folder / "Shadeforge.ofx.bundle";
         const fs::path binary = bundlePath / "Contents/Linux-x86-64/Shadeforge.ofx";
         fs::create_directories(binary.parent_path());
         fs::create_directories(bundlePath / "Contents/Resources");
         fs::copy_file(testhost::LoadedBundle::binaryPath(builtBundle()), binary);
+        return bundlePath;
+    }
+
+    // A copy of the built bundle whose archive holds the kernel sources given
+    // (entry name and text) and nothing else.
+    std::string bundleWithSources(const std::vector<std::pair<std::string, std::string>> &sources)
+    {
+        const fs::path bundlePath = bundleWithoutArchive();
         FileArchive archive;
         for (const auto &[entry, text] : sources) {
             const std::string file = folder.file(std::to_string(std::hash<std::string>{}(entry)));
@@ -216,6 +223,24 @@ TEST_F(OpenCLBundleTest, MissingSourceEntryFailsTheRenderAndIsReadAgainNextTime)
     });
     EXPECT_EQ(logLinesWith({"Failed to read OCL/tintora_cuda.cu"}), 2u);
     EXPECT_EQ(logLinesWith({"OpenCL render failed"}), 2u);
+}
+
+// Without its archive the bundle cannot build the kernel: that is fatal for
+// the render, not a frame quietly left as it was.
+TEST_F(OpenCLBundleTest, UnopenableArchiveFailsTheRenderFatally)
+{
+    const std::string bundlePath = bundleWithoutArchive().string();
+    inChild([&] {
+        open(bundlePath);
+        // No table either, so only the kernel's sources need the archive.
+        const bool noTables = plugin->userEdit(*instance, "idtProfile", 0) == kOfxStatOK &&
+                              plugin->userEdit(*instance, "outputProfileOptions", 0) == kOfxStatOK;
+        attach({{0, 0, 40, 8}});
+        return holds(noTables, "profiles set to none") && holds(renderOn(device().queue()) == kOfxStatErrFatal, "render failed fatally") &&
+               holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
+    });
+    EXPECT_EQ(logLinesWith({"Unable to load archive"}), 1u);
+    EXPECT_EQ(logLinesWith({"Built the OpenCL kernel"}), 0u);
 }
 
 struct RefusedFrame {
