@@ -28,6 +28,17 @@ int launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, co
     return cudaGetLastError();
 }
 
+int kernelImageStatus()
+{
+    cudaFuncAttributes attributes;
+    return cudaFuncGetAttributes(&attributes, applyEffectKernelTn);
+}
+
+bool isMissingKernelImage(int code)
+{
+    return code == cudaErrorNoKernelImageForDevice || code == cudaErrorUnsupportedPtxVersion;
+}
+
 int synchronizeCUDA()
 {
     return cudaDeviceSynchronize();
