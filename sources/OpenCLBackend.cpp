@@ -28,7 +28,8 @@ struct QueueKernel
 // The kernel of every command queue a host rendered on, keyed by the queue's
 // handle. A host that releases a queue may get the same handle back for a
 // queue of another context, so an entry holds only while its context and
-// device are the queue's.
+// device are the queue's. A cached kernel keeps its context alive, so no
+// other context can meanwhile take that context's handle.
 struct QueueCache
 {
     std::mutex locker;

@@ -16,7 +16,8 @@ cl_int copyHostToDeviceOCL(cl_context context, cl_mem *buffer, const void *host,
 
 // Grades a frame on the host's command queue: src and dst carry the host's
 // cl_mem handles of the source and output images, strides are row lengths in
-// pixels. The kernel is built once per queue. False, with the reason logged,
+// pixels. The kernel is built once per queue (again when the queue's handle
+// comes back for another context or device). False, with the reason logged,
 // when anything up to and including the enqueue failed; a failed build
 // raises kOfxStatErrUnsupported on this and every later call on that queue,
 // an archive that does not open kOfxStatErrFatal.
