@@ -15,14 +15,25 @@
 
 namespace {
 
-// The device and the kernel of every command queue a host rendered on. A
-// kernel is built once per queue; a null kernel records a failed build,
-// which is not tried again for that queue.
+// The kernel built for a command queue, with the context and device it was
+// built for; a null kernel records a failed build, which is not tried again
+// while the queue's handle stands for the same context and device.
+struct QueueKernel
+{
+    cl_context context;
+    cl_device_id device;
+    cl_kernel kernel;
+};
+
+// The kernel of every command queue a host rendered on, keyed by the queue's
+// handle. A host that releases a queue may get the same handle back for a
+// queue of another context, so an entry holds only while its context and
+// device are the queue's. A cached kernel keeps its context alive, so no
+// other context can meanwhile take that context's handle.
 struct QueueCache
 {
     std::mutex locker;
-    std::map<cl_command_queue, cl_device_id> deviceIdMap;
-    std::map<cl_command_queue, cl_kernel> kernelMap;
+    std::map<cl_command_queue, QueueKernel> kernelMap;
 };
 
 // Never destroyed: the kernels live as long as the process, and a cache torn
@@ -63,14 +74,17 @@ void reportBuildLog(cl_program program, cl_device_id device)
     CheckError(status, log.data());
 }
 
-// The kernel of the queue, building it on first use; called under the lock.
-// A source entry that cannot be read is not cached, so the next call reads
-// again.
-bool kernelFor(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel &kernel)
+} // namespace
+
+bool OpenCLKernel::forQueue(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel &kernel)
 {
-    std::map<cl_command_queue, cl_kernel> &kernelMap = queues().kernelMap;
-    if (const auto found = kernelMap.find(queue); found != kernelMap.end()) {
-        kernel = found->second;
+    QueueCache &cache = queues();
+    // Two threads never build for the same queue at once.
+    std::lock_guard lock(cache.locker);
+    std::map<cl_command_queue, QueueKernel> &kernelMap = cache.kernelMap;
+    const auto found = kernelMap.find(queue);
+    if (found != kernelMap.end() && found->second.context == context && found->second.device == device) {
+        kernel = found->second.kernel;
         return true;
     }
     FileArchive *archive = FileArchive::getInstance();
@@ -88,10 +102,18 @@ bool kernelFor(cl_command_queue queue, cl_context context, cl_device_id device, 
         CheckError(1, "Failed to read OCL/tintora_cuda.cu");
         return false;
     }
-    kernel = OpenCLKernel::build(context, device, header, body, "");
-    kernelMap[queue] = kernel;
+    kernel = build(context, device, header, body, "");
+    if (found != kernelMap.end()) {
+        // The handle now names a queue of another context or device; the old
+        // kernel, and through it its context, would otherwise live forever.
+        SPDLOG_LOGGER_INFO(glLog::GetLogger(), "A command queue's handle came back for another context or device");
+        release(found->second.kernel);
+    }
+    kernelMap[queue] = {context, device, kernel};
     return true;
 }
+
+namespace {
 
 // Host types of the kernel's parameter kinds.
 #define TN_HOST_TYPE_SOURCE cl_mem
@@ -168,6 +190,18 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
     return kernel;
 }
 
+void release(cl_kernel kernel)
+{
+    if (!kernel)
+        return;
+    const OpenCLLibrary &cl = library();
+    cl_program program = nullptr;
+    cl.clGetKernelInfo(kernel, CL_KERNEL_PROGRAM, sizeof program, &program, nullptr);
+    cl.clReleaseKernel(kernel);
+    if (program)
+        cl.clReleaseProgram(program);
+}
+
 bool launch(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel kernel, int width,
             int height, const RenderParams &params, cl_mem src, std::uint32_t srcStride, cl_mem dst,
             std::uint32_t dstStride, int isHalf, int swapRB)
@@ -239,20 +273,12 @@ bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &par
     cl_context context = nullptr;
     cl_device_id device = nullptr;
     cl_kernel kernel = nullptr;
-    {
-        QueueCache &cache = queues();
-        std::lock_guard lock(cache.locker);
-        std::map<cl_command_queue, cl_device_id> &deviceIdMap = cache.deviceIdMap;
-        if (const auto found = deviceIdMap.find(commandQueue); found != deviceIdMap.end())
-            device = found->second;
-        else {
-            queueInfo(*cl, commandQueue, CL_QUEUE_DEVICE, device, "Unable to get the device");
-            deviceIdMap[commandQueue] = device;
-        }
-        queueInfo(*cl, commandQueue, CL_QUEUE_CONTEXT, context, "Unable to get the context");
-        if (!kernelFor(commandQueue, context, device, kernel))
-            return false;
-    }
+    // Asked on every call: the queue's handle alone does not say which
+    // context and device it belongs to now.
+    queueInfo(*cl, commandQueue, CL_QUEUE_DEVICE, device, "Unable to get the device");
+    queueInfo(*cl, commandQueue, CL_QUEUE_CONTEXT, context, "Unable to get the context");
+    if (!OpenCLKernel::forQueue(commandQueue, context, device, kernel))
+        return false;
     if (!kernel) {
         CheckError(-11, "Skipping OpenCL processing due to invalid kernel");
         OFX::throwSuiteStatusException(kOfxStatErrUnsupported);

@@ -16,7 +16,8 @@ cl_int copyHostToDeviceOCL(cl_context context, cl_mem *buffer, const void *host,
 
 // Grades a frame on the host's command queue: src and dst carry the host's
 // cl_mem handles of the source and output images, strides are row lengths in
-// pixels. The kernel is built once per queue. False, with the reason logged,
+// pixels. The kernel is built once per queue (again when the queue's handle
+// comes back for another context or device). False, with the reason logged,
 // when anything up to and including the enqueue failed; a failed build
 // raises kOfxStatErrUnsupported on this and every later call on that queue,
 // an archive that does not open kOfxStatErrFatal.
@@ -26,6 +27,14 @@ bool RunOpenCLKernel(void *queue, int width, int height, const RenderParams &par
 // The parts of RunOpenCLKernel, for the tests that build with options of
 // their own or count builds.
 namespace OpenCLKernel {
+
+// The kernel cached for the queue's handle, built from the bundle archive's
+// sources when there is none or when the cached one was built for another
+// context or device (a handle the host released and got back for another
+// queue); that one is released. Safe to call from several threads. False, with the reason logged, when a source entry cannot
+// be read (nothing is cached then); raises kOfxStatErrFatal when the archive
+// does not open. A null kernel records a failed build.
+bool forQueue(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel &kernel);
 
 // Builds "applyEffectKernel" from the two kernel source texts with the
 // compiler options given; null (with the reason and any build log logged)
@@ -38,5 +47,8 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
 bool launch(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel kernel, int width,
             int height, const RenderParams &params, cl_mem src, std::uint32_t srcStride, cl_mem dst,
             std::uint32_t dstStride, int isHalf, int swapRB);
+
+// Releases a kernel made by build together with its program; null is let be.
+void release(cl_kernel kernel);
 
 } // namespace OpenCLKernel

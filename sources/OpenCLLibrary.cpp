@@ -38,6 +38,8 @@ Loaded load()
                       resolve(library, "clGetProgramBuildInfo", f.clGetProgramBuildInfo, loaded.why) &&
                       resolve(library, "clCreateKernel", f.clCreateKernel, loaded.why) &&
                       resolve(library, "clReleaseProgram", f.clReleaseProgram, loaded.why) &&
+                      resolve(library, "clGetKernelInfo", f.clGetKernelInfo, loaded.why) &&
+                      resolve(library, "clReleaseKernel", f.clReleaseKernel, loaded.why) &&
                       resolve(library, "clGetKernelWorkGroupInfo", f.clGetKernelWorkGroupInfo, loaded.why) &&
                       resolve(library, "clCreateBuffer", f.clCreateBuffer, loaded.why) &&
                       resolve(library, "clSetKernelArg", f.clSetKernelArg, loaded.why) &&

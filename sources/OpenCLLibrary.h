@@ -16,6 +16,8 @@ struct OpenCLLibrary
     decltype(&::clGetProgramBuildInfo) clGetProgramBuildInfo;
     decltype(&::clCreateKernel) clCreateKernel;
     decltype(&::clReleaseProgram) clReleaseProgram;
+    decltype(&::clGetKernelInfo) clGetKernelInfo;
+    decltype(&::clReleaseKernel) clReleaseKernel;
     decltype(&::clGetKernelWorkGroupInfo) clGetKernelWorkGroupInfo;
     decltype(&::clCreateBuffer) clCreateBuffer;
     decltype(&::clSetKernelArg) clSetKernelArg;

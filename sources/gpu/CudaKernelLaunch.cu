@@ -1,4 +1,5 @@
 #include "sources/gpu/CudaKernelLaunch.h"
+#include "sources/gpu/KernelGrid.h"
 
 #include "sources/gpu/tintora_cuda.cu"
 
@@ -20,10 +21,22 @@ int freeCUDA(void *devicePtr)
 int launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, const KernelTables<const void *> &tables,
                             const RenderParams &params)
 {
-    const dim3 grid((frame.width + 255) / 256, frame.height, 1);
-    const dim3 block(256, 1, 1);
+    const KernelGrid shape = kernelGrid(frame.width, frame.height);
+    const dim3 grid(shape.blocks, shape.rows, 1);
+    const dim3 block(shape.threads, 1, 1);
     applyEffectKernelTn<<<grid, block, 0, 0>>>(TN_KERNEL_PARAMETERS(TN_ARGUMENT, TN_COMMA));
     return cudaGetLastError();
+}
+
+int kernelImageStatus()
+{
+    cudaFuncAttributes attributes;
+    return cudaFuncGetAttributes(&attributes, applyEffectKernelTn);
+}
+
+bool isMissingKernelImage(int code)
+{
+    return code == cudaErrorNoKernelImageForDevice || code == cudaErrorUnsupportedPtxVersion;
 }
 
 int synchronizeCUDA()

@@ -15,10 +15,19 @@ int copyHostToDevice(void **devicePtr, const void *host, std::size_t bytes);
 
 int freeCUDA(void *devicePtr);
 
-// Launches applyEffectKernelTn over the frame on the default stream, 256
-// threads a block along a row; the launch's own error.
+// Launches applyEffectKernelTn over the frame's kernelGrid on the default
+// stream; the launch's own error.
 int launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, const KernelTables<const void *> &tables,
                             const RenderParams &params);
+
+// Whether the current device can run the kernel: 0 when it can, else the
+// runtime's error (no driver, no device, or no code for this device).
+int kernelImageStatus();
+
+// Whether an error of kernelImageStatus means that the bundle holds neither
+// machine code nor PTX that this device and driver can run, so that no CUDA
+// render can ever succeed there.
+bool isMissingKernelImage(int code);
 
 // Waits for the device; an error of the kernel shows here.
 int synchronizeCUDA();

@@ -1,5 +1,6 @@
 #include "sources/CudaBackend.h"
 
+#include "ofx/Exceptions.h"
 #include "shared/Logger.h"
 #include "sources/gpu/CudaKernelLaunch.h"
 
@@ -21,6 +22,15 @@ bool succeeded(int code, const char *what)
 bool RunCudaKernel(int width, int height, const RenderParams &params, const float *src, std::uint32_t srcStride,
                    float *dst, std::uint32_t dstStride, int isHalf, int swapRB)
 {
+    // A GPU the bundle has no code for (below compute capability 7.5) can
+    // never render this: the host may render on the CPU instead.
+    if (const int image = kernelImageStatus(); isMissingKernelImage(image)) {
+        SPDLOG_LOGGER_ERROR(glLog::GetLogger(),
+                            "CUDA render unsupported: no code in the bundle runs on this GPU, which needs compute "
+                            "capability 7.5 or newer ({})",
+                            cudaErrorText(image));
+        OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
+    }
     KernelTables<const void *> tables{};
     std::vector<void *> copies;
     bool ok = forEachKernelUpload<const void *>(params, [&](const void *KernelTables<const void *>::*slot,

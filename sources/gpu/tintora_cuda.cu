@@ -123,14 +123,27 @@ TN_FN TnColour ACESRefGamutCompress(TnColour c)
                       ach - compress((ach - c.b) / absAch, 1.312f, 0.880f, 1.2f) * absAch, c.a);
 }
 
-/* ARRI LogC3 at exposure index 800, in single precision. */
+/* ARRI LogC3 at exposure index 800, in single precision. The CPU takes the
+ * curves in double, where 5.555556·x cannot overflow; in float it would
+ * above about 6e37 and turn a finite pixel into inf, then NaN. Past
+ * TN_LOGC3_FAR the curve's offset lies far below a float's precision, so
+ * there the slope is taken as its logarithm instead, inside the log10 of
+ * the encode and inside the power of the decode. */
+#define TN_LOGC3_FAR 1e30f
+#define TN_LOGC3_ENCODED_FAR 7.985326f /* logC3Encode(TN_LOGC3_FAR) */
+#define TN_LOG10_SLOPE 0.74472755f    /* log10(5.555556) */
+
 TN_FN float logC3Encode(float x)
 {
+    if (x > TN_LOGC3_FAR)
+        return 0.24719f * (log10f(x) + TN_LOG10_SLOPE) + 0.385537f;
     return x > 0.010591f ? 0.24719f * log10f(5.555556f * x + 0.052272f) + 0.385537f : 5.367655f * x + 0.092809f;
 }
 
 TN_FN float logC3Decode(float y)
 {
+    if (y > TN_LOGC3_ENCODED_FAR)
+        return powf(10.0f, (y - 0.385537f) / 0.24719f - TN_LOG10_SLOPE);
     return y > 0.149658f ? (powf(10.0f, (y - 0.385537f) / 0.24719f) - 0.052272f) / 5.555556f
                          : (y - 0.092809f) / 5.367655f;
 }

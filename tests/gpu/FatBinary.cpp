@@ -1,7 +1,9 @@
 #include "FatBinary.h"
 
 #include <elf.h>
+#include <zstd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -42,6 +44,27 @@ bool findSection(const std::vector<char> &file, const char *name, std::size_t &o
     return false;
 }
 
+// A PTX entry's payload as text: nvcc stores it zstd-compressed unless told
+// otherwise, after a header whose length the entry gives.
+std::string ptxText(const std::vector<char> &file, std::size_t payload, std::size_t size)
+{
+    if (payload > file.size() || file.size() - payload < size)
+        throw std::runtime_error("PTX entry past the end of the file");
+    const char *bytes = file.data() + payload;
+    if (size < 4 || readAt<std::uint32_t>(file, payload) != ZSTD_MAGICNUMBER)
+        return std::string(bytes, std::find(bytes, bytes + size, '\0'));
+    const std::size_t frame = ZSTD_findFrameCompressedSize(bytes, size);
+    const unsigned long long length = ZSTD_getFrameContentSize(bytes, size);
+    if (ZSTD_isError(frame) || length == ZSTD_CONTENTSIZE_ERROR || length == ZSTD_CONTENTSIZE_UNKNOWN)
+        throw std::runtime_error("PTX entry is not a whole zstd frame");
+    std::string text(length, '\0');
+    const std::size_t made = ZSTD_decompress(text.data(), text.size(), bytes, frame);
+    if (ZSTD_isError(made) || made != length)
+        throw std::runtime_error("PTX entry does not uncompress");
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
 } // namespace
 
 std::vector<FatBinaryEntry> fatBinaryEntries(const std::string &elfPath)
@@ -70,7 +93,9 @@ std::vector<FatBinaryEntry> fatBinaryEntries(const std::string &elfPath)
             const auto entrySize = readAt<std::uint64_t>(file, entry + 8);
             if (headerSize + entrySize == 0)
                 throw std::runtime_error("fat binary entry of no length");
-            entries.push_back({kind == kPtxKind, static_cast<int>(readAt<std::uint32_t>(file, entry + 28))});
+            const bool ptx = kind == kPtxKind;
+            entries.push_back({ptx, static_cast<int>(readAt<std::uint32_t>(file, entry + 28)),
+                               ptx ? ptxText(file, entry + headerSize, entrySize) : std::string()});
             entry += headerSize + entrySize;
         }
         // A fat binary of no length would be read again forever.

@@ -39,9 +39,9 @@ protected:
         ASSERT_FALSE(std::filesystem::exists("/usr/local/TintoraAi")) << "the test needs a private, empty /usr/local";
     }
 
-    void open(const std::string &bundlePath)
+    void open(const std::string &bundlePath, testhost::HostConfig config = {})
     {
-        host = std::make_unique<testhost::TestHost>();
+        host = std::make_unique<testhost::TestHost>(std::move(config));
         bundle = std::make_unique<testhost::LoadedBundle>(bundlePath);
         plugin = std::make_unique<testhost::HostedPlugin>(*host, *bundle);
         ASSERT_EQ(plugin->load(), kOfxStatOK);
@@ -51,14 +51,17 @@ protected:
         instance = &plugin->instance();
     }
 
-    // Source painted with the oracle frame, output set to kUntouched.
-    void attach(const testhost::HostImage::Layout &layout)
+    // Source painted with the frame given (rows of the layout's width, from
+    // the bottom), or with the oracle frame when none is; output set to
+    // kUntouched.
+    void attach(const testhost::HostImage::Layout &layout, std::vector<float> frame = {})
     {
         source = std::make_unique<testhost::HostImage>(layout);
         output = std::make_unique<testhost::HostImage>(layout);
         const int width = layout.bounds.x2 - layout.bounds.x1;
         const int height = layout.bounds.y2 - layout.bounds.y1;
-        const std::vector<float> frame = oracleFrame(width, height, width);
+        if (frame.empty())
+            frame = oracleFrame(width, height, width);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 std::copy_n(&frame[4 * (std::size_t(y) * width + x)], 4,
@@ -74,6 +77,17 @@ protected:
         if (!device_)
             device_ = std::make_unique<testhost::OpenCLDevice>();
         return *device_;
+    }
+
+    // The output frame, rows from the bottom.
+    std::vector<float> outputFrame() const
+    {
+        const OfxRectI &b = output->layout().bounds;
+        std::vector<float> frame;
+        for (int y = b.y1; y < b.y2; ++y)
+            for (int x = b.x1; x < b.x2; ++x)
+                frame.insert(frame.end(), output->pixel(x, y), output->pixel(x, y) + 4);
+        return frame;
     }
 
     OfxStatus renderOn(cl_command_queue queue)

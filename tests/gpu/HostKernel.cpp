@@ -1,5 +1,7 @@
 #include "HostKernel.h"
 
+#include "sources/gpu/KernelGrid.h"
+
 #include "sources/gpu/tintora_cuda.cu"
 
 void runKernelOnHost(const KernelFrame<const float*, float*>& frame, const RenderParams& params)
@@ -9,10 +11,11 @@ void runKernelOnHost(const KernelFrame<const float*, float*>& frame, const Rende
         tables.*slot = upload.host;
         return 0;
     });
-    const int columns = (frame.width + 255) / 256 * 256;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < columns; ++x) {
-            tnHostThread = {x, y};
-            applyEffectKernelOnHost(TN_KERNEL_PARAMETERS(TN_ARGUMENT, TN_COMMA));
-        }
+    const KernelGrid grid = kernelGrid(frame.width, frame.height);
+    for (int row = 0; row < grid.rows; ++row)
+        for (int block = 0; block < grid.blocks; ++block)
+            for (int thread = 0; thread < grid.threads; ++thread) {
+                tnHostThread = {block * grid.threads + thread, row};
+                applyEffectKernelOnHost(TN_KERNEL_PARAMETERS(TN_ARGUMENT, TN_COMMA));
+            }
 }

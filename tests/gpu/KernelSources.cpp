@@ -1,5 +1,6 @@
 #include "KernelSources.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -24,4 +25,12 @@ std::string kernelHeaderSource()
 std::string kernelBodySource()
 {
     return readSourceFile("sources/gpu/tintora_cuda.cu");
+}
+
+std::string bundleArchive()
+{
+    const char *bundle = std::getenv("SHADEFORGE_BUNDLE");
+    if (!bundle)
+        throw std::runtime_error("SHADEFORGE_BUNDLE is not set");
+    return std::string(bundle) + "/Contents/Resources/data.bin";
 }

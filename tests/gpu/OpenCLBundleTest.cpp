@@ -2,9 +2,12 @@
 #include "KernelSources.h"
 
 #include "shared/FileArchive.h"
+#include "tests/catalogue/LookLibraryFiles.h"
 #include "tests/pipeline/CaseNames.h"
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -17,15 +20,48 @@ constexpr float kBundleTolerance = 1e-4f;
 
 class OpenCLBundleTest : public GpuBundleTest {
 protected:
-    // A copy of the built bundle whose archive holds the kernel sources given
-    // (entry name and text) and nothing else.
-    std::string bundleWithSources(const std::vector<std::pair<std::string, std::string>> &sources)
+    // Renders the frame (the oracle frame when empty) on the CPU and on
+    // OpenCL and compares them: where the CPU gives NaN or an infinity the
+    // GPU gives the same, elsewhere a value within kBundleTolerance.
+    void expectOpenCLMatchesCpu(const testhost::HostImage::Layout &layout, const std::vector<float> &frame)
+    {
+        attach(layout, frame);
+        ASSERT_EQ(plugin->render(*instance, {0, layout.bounds}), kOfxStatOK);
+        const std::vector<float> cpu = outputFrame();
+        attach(layout, frame);
+        ASSERT_EQ(renderOn(device().queue()), kOfxStatOK);
+        const std::vector<float> gpu = outputFrame();
+        const int width = layout.bounds.x2 - layout.bounds.x1;
+        int mismatches = 0;
+        for (std::size_t i = 0; i < cpu.size(); ++i) {
+            const bool same = std::isfinite(cpu[i])
+                                  ? std::fabs(gpu[i] - cpu[i]) <= kBundleTolerance * std::max(1.0f, std::fabs(cpu[i]))
+                                  : std::isnan(cpu[i]) ? std::isnan(gpu[i]) : gpu[i] == cpu[i];
+            if (!same && ++mismatches <= 5) {
+                const std::size_t pixel = i / 4;
+                ADD_FAILURE() << "pixel " << pixel % width << "," << pixel / width << " channel " << i % 4 << ": "
+                              << gpu[i] << " on OpenCL, " << cpu[i] << " on the CPU";
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    // A copy of the built bundle's binary, with no archive beside it.
+    fs::path bundleWithoutArchive()
     {
         const fs::path bundlePath = folder / "Shadeforge.ofx.bundle";
         const fs::path binary = bundlePath / "Contents/Linux-x86-64/Shadeforge.ofx";
         fs::create_directories(binary.parent_path());
         fs::create_directories(bundlePath / "Contents/Resources");
         fs::copy_file(testhost::LoadedBundle::binaryPath(builtBundle()), binary);
+        return bundlePath;
+    }
+
+    // A copy of the built bundle whose archive holds the kernel sources given
+    // (entry name and text) and nothing else.
+    std::string bundleWithSources(const std::vector<std::pair<std::string, std::string>> &sources)
+    {
+        const fs::path bundlePath = bundleWithoutArchive();
         FileArchive archive;
         for (const auto &[entry, text] : sources) {
             const std::string file = folder.file(std::to_string(std::hash<std::string>{}(entry)));
@@ -37,46 +73,111 @@ protected:
     }
 };
 
+// Channel stages that change every pixel, as user edits.
+const std::vector<std::pair<std::string, testhost::PropertyStore::Value>> kChannelStages = {
+    {"liftR", 0.05},         {"liftB", -0.04}, {"gammaG", 1.3},        {"gainB", 1.2},
+    {"PrinterLightR", 0.02}, {"C", 0.9},       {"Y", 1.1},             {"PushPullLight", 1.2},
+    {"temperature", 600.0},  {"saturation", 0.4}, {"crunchAmount", 0.5},
+};
+
 TEST_F(OpenCLBundleTest, EveryStageMatchesTheCpuRender)
 {
     open(builtBundle());
-    const struct {
-        const char *name;
-        testhost::PropertyStore::Value value;
-    } edits[] = {
-        {"liftR", 0.05},         {"liftB", -0.04},        {"gammaG", 1.3},         {"gainB", 1.2},
-        {"PrinterLightR", 0.02}, {"C", 0.9},              {"Y", 1.1},              {"PushPullLight", 1.2},
-        {"temperature", 600.0},  {"saturation", 0.4},     {"crunchAmount", 0.5},   {"globalBlend", 0.8},
-        {"gamutRAdjust", 1},     {"gamutGAdjust", 1},     {"gamutBAdjust", 1},     {"testVDLUTToggle", 1},
-    };
-    for (const auto &row : edits)
-        edit(row.name, row.value);
+    for (const auto &[name, value] : kChannelStages)
+        edit(name, value);
+    for (const char *toggle : {"gamutRAdjust", "gamutGAdjust", "gamutBAdjust", "testVDLUTToggle"})
+        edit(toggle, 1);
+    edit("globalBlend", 0.8);
     // Whole-pixel row padding and an origin away from 0: the kernel must
     // take the row length from the row bytes and address from the bounds.
-    attach({{-7, 3, 293, 21}, 3 * 16});
-
-    ASSERT_EQ(plugin->render(*instance, {0, source->layout().bounds}), kOfxStatOK);
-    const OfxRectI b = source->layout().bounds;
-    std::vector<float> cpu;
-    for (int y = b.y1; y < b.y2; ++y)
-        for (int x = b.x1; x < b.x2; ++x)
-            cpu.insert(cpu.end(), output->pixel(x, y), output->pixel(x, y) + 4);
-    attach({{-7, 3, 293, 21}, 3 * 16});
-    ASSERT_EQ(renderOn(device().queue()), kOfxStatOK);
-
-    int mismatches = 0;
-    std::size_t i = 0;
-    for (int y = b.y1; y < b.y2; ++y)
-        for (int x = b.x1; x < b.x2; ++x)
-            for (int c = 0; c < 4; ++c, ++i) {
-                const float gpu = output->pixel(x, y)[c];
-                const float allowed = kBundleTolerance * std::max(1.0f, std::fabs(cpu[i]));
-                if (!(std::fabs(gpu - cpu[i]) <= allowed) && ++mismatches <= 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << gpu << " on OpenCL, "
-                                  << cpu[i] << " on the CPU";
-            }
-    EXPECT_EQ(mismatches, 0);
+    expectOpenCLMatchesCpu({{-7, 3, 293, 21}, 3 * 16}, {});
 }
+
+// Values a frame can hold that no grade should meet: every channel of the
+// frame takes each of them against each of the others.
+const float kSpecialValues[] = {
+    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(), -0.0f,
+    0.0f,                                    1e-40f,
+    -1e-40f,                                 std::numeric_limits<float>::denorm_min(),
+    -0.5f,                                   -2.0f,
+    0.18f,                                   0.5f,
+    1.0f,                                    7e37f,
+    1e38f,                                   3e38f,
+    -3e38f,                                  std::numeric_limits<float>::max(),
+};
+constexpr int kSpecialCount = static_cast<int>(std::size(kSpecialValues));
+
+// Red, green and blue run through every triple of special values, alpha
+// through them too: kSpecialCount² pixels a row, kSpecialCount rows.
+std::vector<float> specialValuesFrame()
+{
+    std::vector<float> frame;
+    for (int b = 0; b < kSpecialCount; ++b)
+        for (int g = 0; g < kSpecialCount; ++g)
+            for (int r = 0; r < kSpecialCount; ++r)
+                frame.insert(frame.end(), {kSpecialValues[r], kSpecialValues[g], kSpecialValues[b],
+                                           kSpecialValues[(r + g + b) % kSpecialCount]});
+    return frame;
+}
+
+struct SpecialValuesLook {
+    const char *name;
+    const char *hostName; // a host whose default profiles are the built-in LogC3 transforms, or ours
+    std::vector<std::pair<std::string, testhost::PropertyStore::Value>> edits;
+};
+
+void PrintTo(const SpecialValuesLook &look, std::ostream *out)
+{
+    *out << look.name;
+}
+
+const SpecialValuesLook kSpecialValuesLooks[] = {
+    // The blend at 1 with no input table: a non-finite ungraded colour must
+    // not reach the output.
+    {"channel stages alone", "com.shadeforge.testhost", {{"idtProfile", 0}, {"outputProfileOptions", 0}}},
+    // Every table slot and image.
+    {"every table",
+     "com.shadeforge.testhost",
+     {{"idtProfile", 1},
+      {"outputProfileOptions", 2},
+      {"contrastOptions", 1},
+      {"contrastIntensity", 0.7},
+      {"colorPaletteAOptions", 1},
+      {"colorPaletteBelarinSelections", 1},
+      {"colorPaletteAIntensity", 0.9},
+      {"colorPaletteBOptions", 1},
+      {"colorPaletteBIntensity", 0.8},
+      {"postProcessAdjust", 1},
+      {"postProcessOptions", 1},
+      {"postProcessValue", 0.6},
+      {"gamutRAdjust", 1},
+      {"gamutGAdjust", 1},
+      {"gamutBAdjust", 1},
+      {"testVDLUTToggle", 1},
+      {"testVDOverlayToggle", 1}}},
+    // The built-in ACEScg to LogC3 curve and back, blended: values near the
+    // float maximum stay finite through the encode as on the CPU.
+    {"built-in LogC3", "uk.co.thefoundry.nuke", {{"globalBlend", 0.8}}},
+};
+
+class SpecialValuesTest : public OpenCLBundleTest, public testing::WithParamInterface<SpecialValuesLook> {};
+
+TEST_P(SpecialValuesTest, OpenCLGivesTheCpuRender)
+{
+    std::filesystem::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(), std::filesystem::copy_options::recursive);
+    testhost::HostConfig config;
+    config.name = GetParam().hostName;
+    open(builtBundle(), config);
+    for (const auto &[name, value] : kChannelStages)
+        edit(name, value);
+    for (const auto &[name, value] : GetParam().edits)
+        edit(name, value);
+    expectOpenCLMatchesCpu({{0, 0, kSpecialCount * kSpecialCount, kSpecialCount}}, specialValuesFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, SpecialValuesTest, testing::ValuesIn(kSpecialValuesLooks),
+                         caseName<SpecialValuesLook>);
 
 TEST_F(OpenCLBundleTest, BuildsOncePerCommandQueue)
 {
@@ -122,6 +223,24 @@ TEST_F(OpenCLBundleTest, MissingSourceEntryFailsTheRenderAndIsReadAgainNextTime)
     });
     EXPECT_EQ(logLinesWith({"Failed to read OCL/tintora_cuda.cu"}), 2u);
     EXPECT_EQ(logLinesWith({"OpenCL render failed"}), 2u);
+}
+
+// Without its archive the bundle cannot build the kernel: that is fatal for
+// the render, not a frame quietly left as it was.
+TEST_F(OpenCLBundleTest, UnopenableArchiveFailsTheRenderFatally)
+{
+    const std::string bundlePath = bundleWithoutArchive().string();
+    inChild([&] {
+        open(bundlePath);
+        // No table either, so only the kernel's sources need the archive.
+        const bool noTables = plugin->userEdit(*instance, "idtProfile", 0) == kOfxStatOK &&
+                              plugin->userEdit(*instance, "outputProfileOptions", 0) == kOfxStatOK;
+        attach({{0, 0, 40, 8}});
+        return holds(noTables, "profiles set to none") && holds(renderOn(device().queue()) == kOfxStatErrFatal, "render failed fatally") &&
+               holds(output->pixel(3, 3)[0] == kUntouched, "output untouched");
+    });
+    EXPECT_EQ(logLinesWith({"Unable to load archive"}), 1u);
+    EXPECT_EQ(logLinesWith({"Built the OpenCL kernel"}), 0u);
 }
 
 struct RefusedFrame {

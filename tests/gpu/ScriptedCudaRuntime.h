@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+// A stand-in for the CUDA runtime calls of sources/gpu/CudaKernelLaunch.h,
+// linked in their place so that RunCudaKernel runs on a machine without a
+// GPU: each call does what the script says and is counted.
+struct ScriptedCudaRuntime
+{
+    // What kernelImageStatus answers.
+    int imageStatus = 0;
+    // The copy (counted from 0) that fails with copyFailure, or -1 for none;
+    // with allocateThenFail its allocation succeeds first, as when the copy
+    // itself fails.
+    int failingCopy = -1;
+    int copyFailure = 2;
+    bool allocateThenFail = false;
+
+    int copies = 0;
+    int launches = 0;
+    std::vector<void*> allocated;
+    std::vector<void*> freed;
+};
+
+// The script the stand-in follows, reset by each test.
+ScriptedCudaRuntime& scriptedCuda();
+
+// The codes the stand-in's isMissingKernelImage accepts.
+inline constexpr int kNoKernelImageForDevice = 209;
+inline constexpr int kInsufficientDriver = 35;
