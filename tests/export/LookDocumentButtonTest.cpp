@@ -311,6 +311,26 @@ TEST_F(LookDocumentButtonTest, ExportTakesTheLookAtThePressTime)
     EXPECT_GT(std::abs(atTen.gainB - atZero.gainB), 0.1f) << "the two frames differ in the document's gain";
 }
 
+// A file whose name has no extension, typed in the open dialog, is read as
+// it is named; with ".x01" added the read would find no file. (No document
+// lies beside it under that name: the dialog's location field would complete
+// the typed name to it.)
+TEST_F(LookDocumentButtonTest, ImportReadsTheChosenPathWithoutAddingAnExtension)
+{
+    PluginParams look;
+    look.saturation = 0.4f;
+    look.saturationEnabled = true;
+    const fs::path path = folder / "look without extension";
+    ASSERT_TRUE(LUTLoader::exportX01(path.string(), look, "Plain", "", "", ""));
+    ASSERT_NE(doubleValue("saturation"), 0.4);
+
+    WindowDriver open("open dialog", findFileChooser(),
+                      [&](GtkWindow* dialog) { return typeFile(dialog, path.string()); });
+    ASSERT_EQ(plugin->pressButton(*instance, "importX01"), kOfxStatOK);
+    EXPECT_TRUE(open.answered());
+    EXPECT_NEAR(doubleValue("saturation"), 0.4, 1e-5);
+}
+
 // Uids this machine's library does not hold select nothing: the choices stay
 // on their placeholders and post-processing is off, not on the first LUT.
 TEST_F(LookDocumentButtonTest, ImportOfUnknownUidsLeavesPlaceholdersAndPostProcessOff)
