@@ -150,6 +150,39 @@ TEST_F(LookLibraryTest, OneNameFillsTheRowOfEachFolder)
     EXPECT_TRUE(g_notFoundX01s.empty());
 }
 
+// The export window writes categories into every look. In the folders whose
+// table needs no category the folder alone places the look, whether it
+// fills a built-in row or adds a new one.
+TEST_F(LookLibraryTest, CategoriesKeepALookInItsFoldersTable)
+{
+    const struct {
+        const char *file;
+        const char *name;
+        const char *table;
+    } looks[] = {
+        {"IDT/sRGB.x01", "sRGB", "g_idtProfileLUTs"},
+        {"IDT/Exported Camera.x01", "Exported Camera", "g_idtProfileLUTs"},
+        {"ODT/REC709.x01", "REC709", "g_outProfileLUTs"},
+        {"ODT/Exported Display.x01", "Exported Display", "g_outProfileLUTs"},
+        {"shadeforge_contrast/Exported Contrast.x01", "Exported Contrast", "g_contrastLUTs"},
+        {"shadeforge_print_gamut/Exported Print.x01", "Exported Print", "g_printLutNames"},
+        {"shadeforge_postprocess/FPE.x01", "FPE", "g_postProcessLUT"},
+        {"shadeforge_postprocess/Exported Post.x01", "Exported Post", "g_postProcessLUT"},
+    };
+    for (const auto &look : looks)
+        addLook(look.file, look.name, "Film,Night");
+
+    matchLUTs();
+
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.file);
+        const LUT *found = row(look.table, look.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->uid, std::string("UID-") + look.name);
+    }
+    EXPECT_TRUE(g_notFoundX01s.empty());
+}
+
 // Names that normalise to the same letters, case aside, share one row: the
 // first look the walk meets keeps it and the other is dropped.
 TEST_F(LookLibraryTest, SecondLookOfANameIsDropped)

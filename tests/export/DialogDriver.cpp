@@ -107,9 +107,11 @@ bool selects(GtkFileChooserDialog* dialog, const std::string& path)
     return chosenFile(dialog) == path;
 }
 
-bool pickFile(GtkWindow* window, const std::string& path)
+namespace {
+
+// Shows the folder of path, and tells whether it has loaded.
+bool showsFolderOf(GtkFileChooserDialog* dialog, const std::string& path)
 {
-    auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (currentFolder(dialog) != folder) {
         // Asked again while the dialog still loads, the folder would start
@@ -118,8 +120,43 @@ bool pickFile(GtkWindow* window, const std::string& path)
             gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
         return false;
     }
-    if (!folderShown(dialog) || !selects(dialog, path))
+    return folderShown(dialog);
+}
+
+// Types path into the location field, as Ctrl+L opens it, and presses the
+// accept button. The dialog looks a typed file up in the background and then
+// asks for its accept button to be pressed again; its own press does not come
+// through on this display, so the driver presses it when asked.
+void acceptLocation(GtkFileChooserDialog* dialog, const std::string& path)
+{
+    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    GtkWidget* chooser = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(chooser));
+    for (GList* child = children; child != nullptr; child = child->next)
+        if (GTK_IS_FILE_CHOOSER_WIDGET(child->data)) {
+            g_signal_emit_by_name(child->data, "location-popup", path.c_str());
+            g_signal_connect_swapped(child->data, "response-requested", G_CALLBACK(gtk_button_clicked), accept);
+        }
+    g_list_free(children);
+    gtk_button_clicked(GTK_BUTTON(accept));
+}
+
+} // namespace
+
+bool pickFile(GtkWindow* window, const std::string& path)
+{
+    auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
+    if (!showsFolderOf(dialog, path) || !selects(dialog, path))
         return false;
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return true;
+}
+
+bool typeFile(GtkWindow* window, const std::string& path)
+{
+    auto* dialog = GTK_FILE_CHOOSER_DIALOG(window);
+    if (!showsFolderOf(dialog, path))
+        return false;
+    acceptLocation(dialog, path);
     return true;
 }

@@ -45,3 +45,8 @@ bool selects(GtkFileChooserDialog* dialog, const std::string& path);
 // file's folder, selects the file once the folder has loaded, and accepts
 // once the selection holds.
 bool pickFile(GtkWindow* dialog, const std::string& path);
+
+// The same user typing the path of a file that the dialog's filter hides
+// into its location field (Ctrl+L) once the file's folder has loaded, and
+// accepting it.
+bool typeFile(GtkWindow* dialog, const std::string& path);

@@ -248,6 +248,89 @@ TEST_F(LookDocumentButtonTest, ImportSelectsTheLUTsByUid)
     EXPECT_NEAR(doubleValue("postProcessValue"), 0.3, 1e-5);
 }
 
+// Each LUT stage comes in on or off as the look has it, from an instance set
+// the other way: the bypass toggles take the inverse of the look's flags.
+TEST_F(LookDocumentButtonTest, ImportTurnsEachLUTStageOnOrOffAsTheLookHasIt)
+{
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "stages on" : "stages off");
+        PluginParams look;
+        look.negativeUID = uidOf("g_majorLutNames", "Major A");
+        look.printUID = uidOf("g_printLutNames", "Print A");
+        look.contrastUID = uidOf("g_contrastLUTs", "Contrast B");
+        look.postProcessUID = uidOf("g_postProcessLUT", "Post A");
+        look.negativeEnabled = look.printEnabled = look.contrastEnabled = look.postProcessEnabled = on;
+        const fs::path path = folder / (on ? "on.x01" : "off.x01");
+        ASSERT_TRUE(LUTLoader::exportX01(path.string(), look, "Stages", "", "", ""));
+        for (const char* bypass : {"negativeToggle", "printToggle", "printContrastToggle"})
+            ASSERT_EQ(edit(bypass, on ? 1 : 0), kOfxStatOK) << bypass;
+        ASSERT_EQ(edit("postProcessAdjust", on ? 0 : 1), kOfxStatOK);
+
+        ASSERT_EQ(importFrom(path.string()), kOfxStatOK);
+        for (const char* bypass : {"negativeToggle", "printToggle", "printContrastToggle"})
+            EXPECT_EQ(intValue(bypass), on ? 0 : 1) << bypass;
+        EXPECT_EQ(intValue("postProcessAdjust"), on ? 1 : 0);
+    }
+}
+
+// A look without a negative stock leaves the instance's negative intensity
+// and bypass as they were.
+TEST_F(LookDocumentButtonTest, ImportWithoutANegativeKeepsTheNegativeIntensityAndBypass)
+{
+    ASSERT_EQ(edit("colorPaletteAIntensity", 0.9), kOfxStatOK);
+    ASSERT_EQ(edit("negativeToggle", 1), kOfxStatOK);
+    PluginParams look;
+    look.negativeIntensity = 0.2f;
+    look.negativeEnabled = true;
+    look.printUID = uidOf("g_printLutNames", "Print A");
+    const fs::path path = folder / "no negative.x01";
+    ASSERT_TRUE(LUTLoader::exportX01(path.string(), look, "No negative", "", "", ""));
+
+    ASSERT_EQ(importFrom(path.string()), kOfxStatOK);
+    EXPECT_EQ(intValue("colorPaletteBOptions"), 1) << "the import ran";
+    EXPECT_EQ(intValue("colorPaletteAOptions"), 0);
+    EXPECT_NEAR(doubleValue("colorPaletteAIntensity"), 0.9, 1e-9);
+    EXPECT_EQ(intValue("negativeToggle"), 1);
+}
+
+// An animated look exports the frame the button was pressed on.
+TEST_F(LookDocumentButtonTest, ExportTakesTheLookAtThePressTime)
+{
+    ASSERT_EQ(param("gainB").setValueAtTime(0, 0.5), kOfxStatOK);
+    ASSERT_EQ(param("gainB").setValueAtTime(10, 1.5), kOfxStatOK);
+    const fs::path path = folder / "animated.x01";
+    ASSERT_EQ(pressExportX01(*plugin, *instance, path.string(), {}, nullptr, 10), kOfxStatOK);
+
+    PluginParams atTen;
+    effect->fetchParamsAtTime(10, atTen);
+    PluginParams read;
+    ASSERT_TRUE(LUTLoader::importX01(path.string(), read));
+    EXPECT_NEAR(read.gainB, atTen.gainB, 1e-4);
+    PluginParams atZero;
+    effect->fetchParamsAtTime(0, atZero);
+    EXPECT_GT(std::abs(atTen.gainB - atZero.gainB), 0.1f) << "the two frames differ in the document's gain";
+}
+
+// A file whose name has no extension, typed in the open dialog, is read as
+// it is named; with ".x01" added the read would find no file. (No document
+// lies beside it under that name: the dialog's location field would complete
+// the typed name to it.)
+TEST_F(LookDocumentButtonTest, ImportReadsTheChosenPathWithoutAddingAnExtension)
+{
+    PluginParams look;
+    look.saturation = 0.4f;
+    look.saturationEnabled = true;
+    const fs::path path = folder / "look without extension";
+    ASSERT_TRUE(LUTLoader::exportX01(path.string(), look, "Plain", "", "", ""));
+    ASSERT_NE(doubleValue("saturation"), 0.4);
+
+    WindowDriver open("open dialog", findFileChooser(),
+                      [&](GtkWindow* dialog) { return typeFile(dialog, path.string()); });
+    ASSERT_EQ(plugin->pressButton(*instance, "importX01"), kOfxStatOK);
+    EXPECT_TRUE(open.answered());
+    EXPECT_NEAR(doubleValue("saturation"), 0.4, 1e-5);
+}
+
 // Uids this machine's library does not hold select nothing: the choices stay
 // on their placeholders and post-processing is off, not on the first LUT.
 TEST_F(LookDocumentButtonTest, ImportOfUnknownUidsLeavesPlaceholdersAndPostProcessOff)

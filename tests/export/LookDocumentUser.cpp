@@ -9,7 +9,7 @@
 #include <variant>
 
 OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
-                         const LookDescription& description, std::string* proposedName)
+                         const LookDescription& description, std::string* proposedName, double time)
 {
     WindowDriver window("export window", findBuiltWindow("exportWindow"), [&](GtkWindow* shown) {
         // A field the description leaves out keeps what the window shows.
@@ -27,7 +27,7 @@ OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& i
             *proposedName = currentName(dialog);
         acceptName(dialog, path);
     });
-    const OfxStatus status = plugin.pressButton(instance, "exportX01");
+    const OfxStatus status = plugin.pressButton(instance, "exportX01", time);
     EXPECT_TRUE(window.answered());
     EXPECT_TRUE(save.answered());
     return status;

@@ -20,9 +20,11 @@ struct LookDescription
 };
 
 // Presses "Export X01", describes the look, and types path into the save
-// dialog; the name that dialog proposed goes to proposedName when given.
+// dialog at time; the name that dialog proposed goes to proposedName when
+// given.
 OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
-                         const LookDescription& description = {}, std::string* proposedName = nullptr);
+                         const LookDescription& description = {}, std::string* proposedName = nullptr,
+                         double time = 0);
 
 // Presses "Import X01" and picks path in the open dialog.
 OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path);

@@ -126,6 +126,19 @@ TEST(CDLValueJson, ObjectExpectedWhereAWheelIsFound)
     EXPECT_EQ(target.gammaValue, CDLValue().gammaValue);
 }
 
+// Gamma comes before gain: a bad gain leaves the gamma read, which differs
+// from the target's, in place.
+TEST(CDLValueJson, GammaIsReadBeforeGain)
+{
+    json written = sampleCDL();
+    written["gainValue"] = "bright";
+    CDLValue target;
+    ASSERT_NE(target.gammaValue, sampleCDL().gammaValue);
+    EXPECT_EQ(jsonOutcome([&] { written.get_to(target); }).id, 304);
+    EXPECT_EQ(target.gammaValue, sampleCDL().gammaValue);
+    EXPECT_EQ(target.gainValue, CDLValue().gainValue);
+}
+
 TEST(SFParamsJson, RoundTrip)
 {
     const SFParams source = sampleSFParams();

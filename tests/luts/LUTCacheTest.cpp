@@ -39,6 +39,23 @@ TEST_F(LUTCacheTest, SamePathTwiceIsTheSameLoaderAndTheArchiveIsReadOnce)
     EXPECT_TRUE(FileArchive::getInstance()->isOpened());
 }
 
+// After the first load the source is gone: a second call that read it again
+// would fail, so its success shows the cache answered.
+TEST_F(LUTCacheTest, SecondCallNeedsNoSource)
+{
+    packArchive({{"GAMUT LIMIT/R.cube", greyCube(0.25f)}});
+    const std::string document = staging.file("look.x01");
+    writeLutDocument(document, 3, 2, numberedEntries(8));
+    const LUTLoader *entry = getCachedLUT("GAMUT LIMIT/R.cube");
+    const LUTLoader *look = getCachedLUT(document);
+
+    packArchive({{"other.cube", greyCube(0.5f)}});
+    std::filesystem::remove(document);
+    EXPECT_EQ(getCachedLUT("GAMUT LIMIT/R.cube"), entry);
+    EXPECT_EQ(getCachedLUT(document), look);
+    EXPECT_EQ(log.text().find("Unable to load LUT"), std::string::npos) << log.text();
+}
+
 TEST_F(LUTCacheTest, AFailedLoadKeepsNothingAndTheNextCallTriesAgain)
 {
     packArchive({{"other.cube", greyCube(0.5f)}});

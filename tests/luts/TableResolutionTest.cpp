@@ -83,6 +83,44 @@ TEST_F(TableResolutionTest, EverySlotTakesItsTable)
     EXPECT_EQ(b.zonesLut, getCachedLUT("VD/" + g_paletteVDTestLUT.file.string() + ".cube")->getPtr());
 }
 
+// Each look slot with a look of its own, of its own size: a slot that took
+// another slot's path would show that look's table and size.
+TEST_F(TableResolutionTest, EachLookSlotTakesItsOwnLook)
+{
+    struct Slot {
+        const char *name;
+        int dimensions;
+        int size;
+        std::string PluginParams::*path;
+        const float *RenderParams::*table;
+        std::uint32_t RenderParams::*tableSize;
+    };
+    const Slot slots[] = {
+        {"input", 3, 2, &PluginParams::idtPath, &RenderParams::idtLut, &RenderParams::idtLutDim},
+        {"contrast", 1, 7, &PluginParams::contrastPath, &RenderParams::contrastLut, &RenderParams::contrastLutDim},
+        {"negative", 3, 3, &PluginParams::negativePath, &RenderParams::negativeLut, &RenderParams::negativeLutDim},
+        {"print", 3, 4, &PluginParams::printPath, &RenderParams::printLut, &RenderParams::printLutDim},
+        {"output", 3, 5, &PluginParams::outputPath, &RenderParams::outputLut, &RenderParams::outputLutDim},
+        {"postprocess", 3, 6, &PluginParams::postProcessPath, &RenderParams::postProcessLut,
+         &RenderParams::postProcessLutDim},
+    };
+    PluginParams p;
+    p.contrastEnabled = p.negativeEnabled = p.printEnabled = p.postProcessEnabled = true;
+    for (const Slot &slot : slots) {
+        const std::string look = staging.file(std::string(slot.name) + ".x01");
+        const int entries = slot.dimensions == 1 ? slot.size : slot.size * slot.size * slot.size;
+        writeLutDocument(look, slot.dimensions, slot.size, numberedEntries(entries));
+        p.*slot.path = look;
+    }
+    const RenderParams b = resolved(p);
+
+    for (const Slot &slot : slots) {
+        SCOPED_TRACE(slot.name);
+        EXPECT_EQ(b.*slot.tableSize, std::uint32_t(slot.size));
+        EXPECT_EQ(b.*slot.table, getCachedLUT(p.*slot.path)->getPtr());
+    }
+}
+
 // Slots whose stage is off, or whose path is empty, stay null and 0 without
 // touching the archive: the archive file is gone, so any load would fail.
 TEST_F(TableResolutionTest, StagesOffOrWithoutPathLoadNothing)
