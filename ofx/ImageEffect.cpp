@@ -34,6 +34,21 @@ void ImageEffect::setSupportsTiles(bool enabled)
     props_.propSetInt(kOfxImageEffectPropSupportsTiles, enabled);
 }
 
+// A message is told on the side of what the action reports: a host that
+// fails to show it changes nothing about that.
+void ImageEffect::setPersistentMessage(const char *type, const std::string &text)
+{
+    // The text is data, never the format.
+    if (Private::gMessageSuite)
+        (void)Private::gMessageSuite->setPersistentMessage(handle_, type, "", "%s", text.c_str());
+}
+
+void ImageEffect::clearPersistentMessage()
+{
+    if (Private::gMessageSuite)
+        (void)Private::gMessageSuite->clearPersistentMessage(handle_);
+}
+
 bool ImageEffect::isIdentity(const IsIdentityArguments &, Clip *&, double &)
 {
     return false;

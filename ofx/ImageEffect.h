@@ -44,6 +44,11 @@ public:
     // Raises when the host has no clip of that name.
     Clip *fetchClip(const std::string &name);
     void setSupportsTiles(bool enabled);
+    // A message of a type (kOfxMessageError...) that the host shows on this
+    // instance until it is cleared; nothing where the host lacks version 2
+    // of the message suite.
+    void setPersistentMessage(const char *type, const std::string &text);
+    void clearPersistentMessage();
 
     virtual void render(const RenderArguments &args) = 0;
     virtual void syncPrivateData() {}

@@ -94,6 +94,9 @@ typedef struct OfxPointD {
 #define kOfxMultiThreadSuite "OfxMultiThreadSuite"
 #define kOfxMessageSuite "OfxMessageSuite"
 
+// Message types.
+#define kOfxMessageError "OfxMessageError"
+
 // General properties.
 #define kOfxPropName "OfxPropName"
 #define kOfxPropLabel "OfxPropLabel"

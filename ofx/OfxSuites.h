@@ -50,6 +50,15 @@ typedef struct OfxImageEffectSuiteV1 {
     OfxStatus (*imageMemoryUnlock)(OfxImageMemoryHandle memoryHandle);
 } OfxImageEffectSuiteV1;
 
+// Version 2 adds the persistent messages, shown on the effect until cleared.
+// Each text is a printf format.
+typedef struct OfxMessageSuiteV2 {
+    OfxStatus (*message)(void *handle, const char *messageType, const char *messageId, const char *format, ...);
+    OfxStatus (*setPersistentMessage)(void *handle, const char *messageType, const char *messageId,
+                                      const char *format, ...);
+    OfxStatus (*clearPersistentMessage)(void *handle);
+} OfxMessageSuiteV2;
+
 #ifdef __cplusplus
 }
 #endif

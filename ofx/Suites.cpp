@@ -10,6 +10,7 @@ const OfxPropertySuiteV1 *gPropSuite = nullptr;
 const OfxImageEffectSuiteV1 *gEffectSuite = nullptr;
 const OfxMultiThreadSuiteV1 *gThreadSuite = nullptr;
 const OfxParameterSuiteV1 *gParamSuite = nullptr;
+const OfxMessageSuiteV2 *gMessageSuite = nullptr;
 
 void setHost(OfxHost *host)
 {
@@ -33,6 +34,8 @@ void fetchSuites()
     // Without it the work runs in the calling thread.
     gThreadSuite = fetch<OfxMultiThreadSuiteV1>(kOfxMultiThreadSuite, 1);
     gParamSuite = fetch<OfxParameterSuiteV1>(kOfxParameterSuite, 1);
+    // Without it a failure is told through the log and the status alone.
+    gMessageSuite = fetch<OfxMessageSuiteV2>(kOfxMessageSuite, 2);
     if (!gPropSuite)
         throw Exception::HostInadequate(kOfxPropertySuite);
     if (!gEffectSuite)

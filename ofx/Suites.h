@@ -14,6 +14,7 @@ extern const OfxPropertySuiteV1 *gPropSuite;
 extern const OfxImageEffectSuiteV1 *gEffectSuite;
 extern const OfxMultiThreadSuiteV1 *gThreadSuite;
 extern const OfxParameterSuiteV1 *gParamSuite;
+extern const OfxMessageSuiteV2 *gMessageSuite;
 
 // Stores the host record (OfxSetHost and the plug-in record's setHost).
 void setHost(OfxHost *host);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kVersionPrefix = "saved_with_version:";
+constexpr std::string_view kVersionKey = "saved_with_version";
 
 // A key is a look's NAME from its document and may hold line breaks, which
 // would end the line early and let the rest of the name read as a line of its
@@ -53,9 +53,11 @@ std::string PluginInstanceData::serializeToString()
             continue;
         body += table + ":" + asOneLine(std::next(rows.begin(), row)->first) + "\n";
     }
+    for (const auto &[table, line] : keptLines_)
+        body += line + "\n";
     if (body.empty())
         return {};
-    return std::string(kVersionPrefix) + getPluginName() + "\n" + body;
+    return std::string(kVersionKey) + ":" + getPluginName() + "\n" + body;
 }
 
 void PluginInstanceData::deserializeFromString(const std::string &text)
@@ -68,15 +70,21 @@ void PluginInstanceData::deserializeFromString(const std::string &text)
 
         std::string table;
         std::string rowName;
-        if (!getKeyValue(std::string(line), table, rowName))
+        if (!getKeyValue(std::string(line), table, rowName) || table == kVersionKey)
             continue;
         const int32_t row = getLUTIndexByName(table, rowName);
-        if (row < 0)
-            continue;
         const auto option = dropdownOptions.find(table);
-        if (option == dropdownOptions.end())
+        if (row >= 0 && option != dropdownOptions.end()) {
+            setDropdownIndex(table, row + option->second.indexOffset);
+            keptLines_.erase(table);
             continue;
-        setDropdownIndex(table, row + option->second.indexOffset);
+        }
+        keptLines_.insert_or_assign(table, std::string(line));
+        // The option the host restored may be another look on this machine.
+        int defaultIndex = 0;
+        if (option != dropdownOptions.end() && option->second.indexOffset > 0 &&
+            getDropdownIndex(table, defaultIndex) >= option->second.indexOffset)
+            setDropdownIndex(table, 0);
     }
 }
 

@@ -10,7 +10,8 @@
 // LUTs again by name even when the look library, and with it every choice's
 // row order, has changed since. The text is
 //   "saved_with_version:<plug-in name>\n" then "<table>:<row key>\n" per
-// selected table in byte order, or empty when nothing is selected.
+// selected table in byte order, or empty when nothing is selected. Lines the
+// reader could not place follow, as they were read.
 class PluginInstanceData {
 public:
     struct DropdownOption {
@@ -29,14 +30,26 @@ public:
     virtual std::string getPluginName() = 0;
 
     std::string serializeToString();
-    // Selects the rows the text names; lines it cannot place are skipped.
+    // Selects the rows the text names. A line it cannot place (its look or
+    // table is not in this machine's catalogue, or no choice stands for its
+    // table) is kept for its table and written back, so that a project moving
+    // between machines never loses a look's name; a tracked choice with a
+    // placeholder is put on it meanwhile, so it shows no other look.
     void deserializeFromString(const std::string &text);
+
+    // The kept lines by table, as read, without their line feed.
+    const std::map<std::string, std::string> &keptLines() const { return keptLines_; }
+    // The user picked an option for the table: its saved line is settled.
+    void dropKeptLine(const std::string &table) { keptLines_.erase(table); }
 
     std::map<std::string, DropdownOption> dropdownOptions;
 
 protected:
     // Not virtual: the object is never deleted through this base.
     ~PluginInstanceData() = default;
+
+private:
+    std::map<std::string, std::string> keptLines_;
 };
 
 // Splits a line at its first ":"; false, with key and value untouched, when

@@ -45,6 +45,9 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
 
     PluginParams params;
     fetchParamsAtTime(args.time, params);
+    if (const auto missing = missingLookRead(args.time, params))
+        refuseMissingLook(*missing);
+    clearPersistentMessage();
     OFX::Log::print("Made it passed param check");
     const OfxRectI &bounds = src->getBounds();
     RenderParams renderParams{};

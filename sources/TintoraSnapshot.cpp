@@ -143,7 +143,9 @@ bool TintoraZR::isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&ide
     const bool testImage = p.testRamp || p.testSat || p.testTone || p.testVDLUT || p.testVDOverlay;
     const bool lutChosen = !p.idtPath.empty() || !p.outputPath.empty() || !p.contrastPath.empty() ||
                            !p.negativePath.empty() || !p.printPath.empty();
-    if (gamutLimited || postProcessed || testImage || lutChosen || p.inputMode != 0 || p.outputMode != 0)
+    // The render says why it cannot give the frame the project shows.
+    if (gamutLimited || postProcessed || testImage || lutChosen || p.inputMode != 0 || p.outputMode != 0 ||
+        missingLookRead(args.time, p))
         return false;
 
     identityClip = sourceClip;

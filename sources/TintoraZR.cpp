@@ -67,6 +67,8 @@ TintoraZR::TintoraZR(OfxImageEffectHandle handle)
     if (isNuke || isBaselight) {
         idtProfile->setValue(idtProfile->getNOptions() - 1);
         outputProfileOptions->setValue(outputProfileOptions->getNOptions() - 1);
+        dropKeptLine("g_idtProfileLUTs");
+        dropKeptLine("g_outProfileLUTs");
     }
 }
 
@@ -238,6 +240,9 @@ void TintoraZR::selectImportedLUTs(const PluginParams &look)
         choice->setEnabled(false);
         choice->setIsSecret(true);
     }
+    // The imported look decides these choices, so their saved lines are settled.
+    for (const char *table : {"g_negativeOptions", "g_printLutNames", "g_contrastLUTs", "g_postProcessLUT"})
+        dropKeptLine(table);
     colorPaletteAOptions->setValue(0);
     colorPaletteAIntensity->setEnabled(false);
     if (!look.negativeUID.empty()) {
@@ -251,6 +256,7 @@ void TintoraZR::selectImportedLUTs(const PluginParams &look)
                 choice->second->setIsSecret(false);
                 const int index = getLUTIndexByUID(palette->second.tableName, look.negativeUID);
                 if (index >= 0) {
+                    dropKeptLine(palette->second.tableName);
                     choice->second->setValue(index + palette->second.indexOffset);
                     colorPaletteAIntensity->setEnabled(true);
                 }
@@ -285,6 +291,8 @@ void TintoraZR::changedParam(const OFX::InstanceChangedArgs &args, const std::st
 {
     if (args.reason == OFX::eChangePluginEdit)
         return;
+    if (args.reason == OFX::eChangeUserEdit)
+        settleKeptLineOf(paramName);
     syncPrivateData();
     if (paramName == "colorPaletteAOptions" || paramName == "colorPaletteBOptions" ||
         paramName == "contrastOptions")

@@ -6,6 +6,7 @@
 #include "sources/TintoraProcessor.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace TintoraBeta2 {
@@ -52,6 +53,22 @@ public:
     void importX01(double time);
 
 private:
+    // A look that a kept line of the saved state names, and its table.
+    struct KeptLook {
+        std::string table;
+        std::string look;
+    };
+
+    // The catalogue table of the palette the negative choice is on; empty on
+    // its placeholder.
+    std::string chosenPaletteTable(double time);
+    // A saved look this machine lacks on a choice whose table the frame at
+    // the snapshot reads: such a frame cannot be the one the project shows.
+    std::optional<KeptLook> missingLookRead(double time, const PluginParams &p);
+    // Fails the render, saying which look is missing and how to move on.
+    void refuseMissingLook(const KeptLook &missing);
+    // The user picked an option in a choice: a saved line it held is settled.
+    void settleKeptLineOf(const std::string &paramName);
     // The choice that shows the rows of a catalogue table; null when none does.
     OFX::ChoiceParam *choiceBoundTo(const std::string &table);
     void validatePaletteAt(double time);

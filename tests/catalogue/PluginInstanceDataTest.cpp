@@ -235,4 +235,100 @@ TEST_F(InstanceState, ReadingLeavesAChoiceWithoutRowsUnchanged)
     EXPECT_EQ(instance.indices.at("g_contrastLUTs"), 0);
 }
 
+// A line the reader cannot place is kept for its table, as it was read, and
+// written back after the instance's own lines, so a look this machine lacks
+// keeps its name for the machine that has it.
+TEST_F(InstanceState, ReadingKeepsTheLinesItCannotPlace)
+{
+    addLooks("g_contrastLUTs", {"F1", "KODAK 2383"});
+    addLooks("g_printLutNames", {"Print A", "Print B"});
+    addLooks("g_extraTable", {"Extra"});
+    using Kept = std::map<std::string, std::string>;
+    struct Case {
+        const char *what;
+        std::string text;
+        Kept kept;
+    };
+    const Case cases[] = {
+        {"placed lines and the version line", "saved_with_version:Shadeforge RW 3.1.0\ng_contrastLUTs:F1\n", {}},
+        {"lines without colon", "no colon\n\r\n\n", {}},
+        {"look the table lacks", "g_contrastLUTs:Lost Look\n", {{"g_contrastLUTs", "g_contrastLUTs:Lost Look"}}},
+        {"tracked table without rows", "g_belarinNames:Soft\n", {{"g_belarinNames", "g_belarinNames:Soft"}}},
+        {"table the catalogue lacks", "g_noSuchTable:F1\n", {{"g_noSuchTable", "g_noSuchTable:F1"}}},
+        {"table the instance does not track", "g_extraTable:Extra\n", {{"g_extraTable", "g_extraTable:Extra"}}},
+        {"carriage return stays in the kept line", "g_contrastLUTs:Lost\r\n",
+         {{"g_contrastLUTs", "g_contrastLUTs:Lost\r"}}},
+        {"two colons kept whole", "g_contrastLUTs:Lost:Look", {{"g_contrastLUTs", "g_contrastLUTs:Lost:Look"}}},
+        {"two colons that find a row are placed", "g_contrastLUTs:KODAK:2383\n", {}},
+        {"a later placed line settles the table", "g_printLutNames:Lost\ng_printLutNames:Print B\n", {}},
+        {"the later of two kept lines wins", "g_noSuchTable:A\ng_noSuchTable:B\n",
+         {{"g_noSuchTable", "g_noSuchTable:B"}}},
+    };
+    for (const Case &c : cases) {
+        FakeInstance instance;
+        instance.deserializeFromString(c.text);
+        EXPECT_EQ(instance.keptLines(), c.kept) << c.what;
+    }
+}
+
+TEST_F(InstanceState, KeptLinesFollowTheOwnLinesUnchanged)
+{
+    addLooks("g_contrastLUTs", {"F1"});
+    addLooks("g_printLutNames", {"Print A"});
+    FakeInstance instance;
+    instance.deserializeFromString("saved_with_version:Shadeforge RW 3.0.0\r\n"
+                                   "g_noSuchTable:X\r\n"
+                                   "g_contrastLUTs:Lost: Look\r\n"
+                                   "g_printLutNames:Print A\r\n");
+    EXPECT_EQ(instance.serializeToString(), "saved_with_version:Shadeforge RW 3.1.0\n"
+                                            "g_printLutNames:Print A\n"
+                                            "g_contrastLUTs:Lost: Look\r\n"
+                                            "g_noSuchTable:X\r\n");
+    // The user picked for the table: only the instance's own line is left.
+    instance.dropKeptLine("g_contrastLUTs");
+    instance.indices["g_contrastLUTs"] = 1;
+    EXPECT_EQ(instance.serializeToString(), "saved_with_version:Shadeforge RW 3.1.0\n"
+                                            "g_contrastLUTs:F1\n"
+                                            "g_printLutNames:Print A\n"
+                                            "g_noSuchTable:X\r\n");
+}
+
+TEST_F(InstanceState, OnlyKeptLinesStillGiveTheVersionLine)
+{
+    FakeInstance instance;
+    instance.deserializeFromString("g_contrastLUTs:Lost\n");
+    EXPECT_EQ(instance.serializeToString(), "saved_with_version:Shadeforge RW 3.1.0\ng_contrastLUTs:Lost\n");
+    instance.dropKeptLine("g_contrastLUTs");
+    EXPECT_EQ(instance.serializeToString(), "");
+}
+
+// The option a host restores for a missing look is a position in another
+// machine's list: here it is another look, so the choice goes to its
+// placeholder; a choice without one stays where it is.
+TEST_F(InstanceState, AChoiceOnAMissingLookLeavesTheRowsItMayNotMean)
+{
+    addLooks("g_contrastLUTs", {"F1", "F2"});
+    addLooks("g_postProcessLUT", {"ENR", "FPE"});
+    FakeInstance instance;
+    instance.indices["g_contrastLUTs"] = 2;
+    instance.indices["g_postProcessLUT"] = 1;
+    instance.deserializeFromString("g_contrastLUTs:Lost\ng_postProcessLUT:Lost\n");
+    EXPECT_EQ(instance.selections, (std::vector<std::pair<std::string, int>>{{"g_contrastLUTs", 0}}));
+    EXPECT_EQ(instance.indices.at("g_postProcessLUT"), 1);
+}
+
+// Back on the machine that has the look, the written text selects it.
+TEST_F(InstanceState, AKeptLookIsSelectedWhereTheLibraryHasIt)
+{
+    FakeInstance away;
+    away.deserializeFromString("saved_with_version:Shadeforge RW 3.1.0\ng_contrastLUTs:L1 contrast\n");
+    const std::string text = away.serializeToString();
+
+    addLooks("g_contrastLUTs", {"A look", "L1 contrast"});
+    FakeInstance home;
+    home.deserializeFromString(text);
+    EXPECT_EQ(home.selections, (std::vector<std::pair<std::string, int>>{{"g_contrastLUTs", 2}}));
+    EXPECT_TRUE(home.keptLines().empty());
+}
+
 } // namespace

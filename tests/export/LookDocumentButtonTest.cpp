@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -329,6 +330,33 @@ TEST_F(LookDocumentButtonTest, ImportReadsTheChosenPathWithoutAddingAnExtension)
     ASSERT_EQ(plugin->pressButton(*instance, "importX01"), kOfxStatOK);
     EXPECT_TRUE(open.answered());
     EXPECT_NEAR(doubleValue("saturation"), 0.4, 1e-5);
+}
+
+// The imported look decides the negative, print, contrast and post-process
+// choices and the stock of its palette: saved lines of looks this machine
+// lacks no longer stand for them. Other lines stay for the next machine.
+TEST_F(LookDocumentButtonTest, ImportSettlesTheSavedLinesOfTheChoicesItSets)
+{
+    createSecondInstance({{"choiceMatchParam", std::string("g_contrastLUTs:Lost\n"
+                                                           "g_majorLutNames:Lost\n"
+                                                           "g_minorLutNames:Lost\n"
+                                                           "g_postProcessLUT:Lost\n"
+                                                           "g_printLutNames:Lost\n"
+                                                           "g_unknownTable:Lost\n")}});
+    ASSERT_EQ(effect->keptLines().size(), 6u);
+    PluginParams look;
+    look.negativeUID = uidOf("g_majorLutNames", "Major B");
+    look.printUID = uidOf("g_printLutNames", "Print B");
+    look.contrastUID = uidOf("g_contrastLUTs", "Contrast A");
+    look.postProcessUID = uidOf("g_postProcessLUT", "Post B");
+    const fs::path path = folder / "chosen.x01";
+    ASSERT_TRUE(LUTLoader::exportX01(path.string(), look, "Chosen", "", "", ""));
+
+    ASSERT_EQ(importFrom(path.string()), kOfxStatOK);
+    std::vector<std::string> kept;
+    for (const auto& [table, line] : effect->keptLines())
+        kept.push_back(table);
+    EXPECT_EQ(kept, (std::vector<std::string>{"g_minorLutNames", "g_unknownTable"}));
 }
 
 // Uids this machine's library does not hold select nothing: the choices stay

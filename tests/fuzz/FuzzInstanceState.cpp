@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     instance.deserializeFromString(std::string(data, data + size));
     for (const auto &[table, index] : instance.indices)
         fuzz::require(index >= 0);
-    instance.serializeToString();
+    // What could not be placed survives being written and read again.
+    Instance reread;
+    reread.deserializeFromString(instance.serializeToString());
+    fuzz::require(reread.keptLines() == instance.keptLines());
     return 0;
 }

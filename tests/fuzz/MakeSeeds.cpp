@@ -87,6 +87,12 @@ void textInputs()
     put("cube/1d.cube", std::string("LUT_1D_SIZE 2\r\n0 0 0\r\n1 1 1\r\n"));
     put("instance_state/selections.txt",
         std::string("saved_with_version:Shadeforge RW 3.1.0\ng_contrastLUTs:F1\ng_printLutNames:Print B\n"));
+    // Lines the reader keeps: a missing look, an unknown table, no table.
+    put("instance_state/kept-lines.txt", std::string("saved_with_version:Shadeforge RW 3.1.0\r\n"
+                                                     "g_contrastLUTs:Lost: Look\r\n"
+                                                     "g_noSuchTable:X\n"
+                                                     "g_printLutNames:Print A\n"
+                                                     ":no table\n"));
 }
 
 void archive()

@@ -18,6 +18,12 @@ struct ParamChange {
     double time = 0;
 };
 
+// A message from the plug-in: its type (kOfxMessageError...) and its text.
+struct HostMessage {
+    std::string type;
+    std::string text;
+};
+
 // What stands behind an OfxImageEffectHandle: a descriptor during describe
 // and describe-in-context, or an instance.
 struct HostEffect {
@@ -32,6 +38,10 @@ struct HostEffect {
     std::vector<ParamChange> pendingPluginEdits;
     // Every parameter change told to the plug-in, in order.
     std::vector<ParamChange> deliveredChanges;
+    // The messages the plug-in sent, in order, and the one it shows on the
+    // instance until it clears it (empty then).
+    std::vector<HostMessage> messages;
+    HostMessage persistentMessage;
 
     HostClip *findClip(const std::string &name) const
     {

@@ -37,10 +37,14 @@ TestHost::TestHost(HostConfig config) : config_(std::move(config))
 
 const void *TestHost::fetchSuite(OfxPropertySetHandle host, const char *name, int version)
 {
-    if (!host || !name || version != 1)
+    if (!host || !name)
         return nullptr;
     const TestHost *self = static_cast<HostProperties *>(PropertyStore::from(host))->owner;
     if (self->config_.omittedSuites.count(name))
+        return nullptr;
+    if (std::strcmp(name, kOfxMessageSuite) == 0)
+        return version == 1 || version == 2 ? &messageSuite() : nullptr;
+    if (version != 1)
         return nullptr;
     if (std::strcmp(name, kOfxPropertySuite) == 0)
         return &propertySuite();

@@ -87,6 +87,15 @@ TEST_P(HostProfilesTest, RestoredProjectKeepsItsProfilesOnlyOnOtherHosts)
     EXPECT_EQ(snapshot.outputName, acesHost ? "Out C" : "Out A");
 }
 
+// The ACES hosts replace any saved profile: a saved profile look this
+// machine lacks has nothing left to stand for there.
+TEST_P(HostProfilesTest, SavedProfilesThisMachineLacksAreKeptOnlyOnOtherHosts)
+{
+    create({{"choiceMatchParam", std::string("g_idtProfileLUTs:Lost Camera\ng_outProfileLUTs:Lost Output\n")}});
+    const bool acesHost = GetParam().transformModes != 0;
+    EXPECT_EQ(effect->keptLines().size(), acesHost ? 0u : 2u);
+}
+
 TEST_P(HostProfilesTest, ProfileRowsOffTheLastGiveNoTransformMode)
 {
     create();
