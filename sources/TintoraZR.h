@@ -18,12 +18,12 @@ class TintoraZR : public OFX::ImageEffect, public PluginInstanceData {
 public:
     explicit TintoraZR(OfxImageEffectHandle handle);
 
-    // Stores the LUT selections in choiceMatchParam, the empty text when
-    // nothing is selected, so a project never restores a removed LUT.
     // Grades the render window; refuses an output that is not float RGBA.
     void render(const OFX::RenderArguments &args) override;
     void setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args);
 
+    // Stores the LUT selections in choiceMatchParam, with the saved lines
+    // this machine could not apply, so a project keeps its looks' names.
     void syncPrivateData() override;
     bool isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&identityClip, double &identityTime) override;
     void changedParam(const OFX::InstanceChangedArgs &args, const std::string &paramName) override;
