@@ -55,12 +55,13 @@ void recordLook(const fs::path &file, const std::string &root, const vexa::X01Do
 
 } // namespace
 
-void matchLibraryLooks(const std::string &root)
+bool matchLibraryLooks(const std::string &root)
 {
     std::vector<fs::path> files;
-    getFileList(root, files);
+    const bool libraryRead = getFileList(root, files);
     for (const fs::path &file : files) {
         if (const auto doc = readLookDocument(file, root))
             recordLook(file, root, *doc);
     }
+    return libraryRead;
 }
