@@ -3,15 +3,19 @@
 #include "shared/Logger.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -26,10 +30,9 @@ bool isSkipped(const std::string &name)
     return name.starts_with('.') || std::ranges::find(kSkippedNames, name) != kSkippedNames.end();
 }
 
-void logUnreadable(const fs::path &path, const std::error_code &error)
+void logUnreadable(const std::string &path, const std::error_code &error)
 {
-    SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Unable to read look library folder {}: {}", path.string(),
-                        error.message());
+    SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Unable to read look library folder {}: {}", path, error.message());
 }
 
 // A folder as the file system knows it, whatever path or link reached it.
@@ -39,50 +42,86 @@ struct FolderIdentity {
     auto operator<=>(const FolderIdentity &) const = default;
 };
 
-struct Entry {
-    fs::path path;
-    bool isFolder;
-};
-
-struct Listing {
-    FolderIdentity identity;
-    std::vector<Entry> entries;
-};
-
-class OpenFolder {
-public:
-    explicit OpenFolder(const fs::path &folder)
-        : m_folder(::opendir(folder.c_str()))
-    {
-    }
-    ~OpenFolder()
-    {
-        if (m_folder)
-            ::closedir(m_folder);
-    }
-    OpenFolder(const OpenFolder &) = delete;
-    OpenFolder &operator=(const OpenFolder &) = delete;
-
-    DIR *get() const { return m_folder; }
-
-private:
-    DIR *m_folder;
-};
-
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
 }
 
-// Whether the entry name of the open folder is a folder, following links
-// (relative to the open folder, so a deep path is not resolved again). A
+// The last component of a path the walk built.
+std::string nameIn(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// A folder open for listing, or why it could not be opened.
+class OpenFolder {
+public:
+    // Opens path: relative to parent while parent is open, so that a deep
+    // path is not resolved again from the top, else by the whole path. A
+    // path too long for the system to open is not opened either way: looks
+    // below it could not be read by their paths.
+    static OpenFolder at(const std::string &path, const OpenFolder *parent = nullptr)
+    {
+        OpenFolder folder;
+        if (path.size() >= PATH_MAX) {
+            folder.m_error = std::make_error_code(std::errc::filename_too_long);
+            return folder;
+        }
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        const int fd = parent && parent->isOpen() ? ::openat(parent->fd(), nameIn(path).c_str(), kFlags)
+                                                  : ::open(path.c_str(), kFlags);
+        if (fd != -1)
+            folder.m_folder = ::fdopendir(fd);
+        if (!folder.m_folder) {
+            folder.m_error = lastError();
+            if (fd != -1)
+                ::close(fd);
+        }
+        return folder;
+    }
+
+    OpenFolder(OpenFolder &&other) noexcept
+        : m_folder(std::exchange(other.m_folder, nullptr)), m_error(other.m_error)
+    {
+    }
+    OpenFolder &operator=(OpenFolder &&) = delete;
+    ~OpenFolder() { close(); }
+
+    void close()
+    {
+        if (m_folder)
+            ::closedir(std::exchange(m_folder, nullptr));
+    }
+    bool isOpen() const { return m_folder != nullptr; }
+    int fd() const { return ::dirfd(m_folder); }
+    DIR *stream() const { return m_folder; }
+    std::error_code error() const { return m_error; }
+
+private:
+    OpenFolder() = default;
+
+    DIR *m_folder = nullptr;
+    std::error_code m_error;
+};
+
+std::optional<FolderIdentity> identify(const OpenFolder &folder, const std::string &path)
+{
+    struct stat info{};
+    if (::fstat(folder.fd(), &info) != 0) {
+        logUnreadable(path, lastError());
+        return std::nullopt;
+    }
+    return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+// Whether the entry of the open folder is a folder, following links. A
 // dangling link is no folder and counts as a file.
-std::optional<bool> isFolder(int folder, const dirent &entry, const fs::path &path)
+std::optional<bool> isFolder(const OpenFolder &folder, const dirent &entry, const std::string &path)
 {
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
         return entry.d_type == DT_DIR;
     struct stat target{};
-    if (::fstatat(folder, entry.d_name, &target, 0) == 0)
+    if (::fstatat(folder.fd(), entry.d_name, &target, 0) == 0)
         return S_ISDIR(target.st_mode);
     if (errno == ENOENT)
         return false;
@@ -90,55 +129,78 @@ std::optional<bool> isFolder(int folder, const dirent &entry, const fs::path &pa
     return std::nullopt;
 }
 
-// The folder's identity and the entries the walk considers, read to the end
-// before any of them is walked, so that a deep library never holds more than
-// one folder open at a time. Nothing when folder cannot be read to its end.
-std::optional<Listing> listEntries(const fs::path &folder)
+// Paths are plain text while the walk builds them: a path object of a deep
+// folder holds one object per component, and building one per level made a
+// deep walk's cost grow with the square of its depth.
+struct Entry {
+    std::string path;
+    bool isFolder;
+};
+
+// The entries the walk considers, read to the end before any of them is
+// walked. Nothing when the folder cannot be read to its end.
+std::optional<std::vector<Entry>> readEntries(const OpenFolder &folder, const std::string &path)
 {
-    const OpenFolder open(folder);
-    struct stat info{};
-    if (!open.get() || ::fstat(::dirfd(open.get()), &info) != 0) {
-        logUnreadable(folder, lastError());
-        return std::nullopt;
-    }
-    Listing listing{{info.st_dev, info.st_ino}, {}};
+    std::vector<Entry> entries;
     for (;;) {
         errno = 0;
-        const dirent *entry = ::readdir(open.get());
+        const dirent *entry = ::readdir(folder.stream());
         if (!entry)
             break;
         // "." and ".." begin with a dot.
         const std::string name = entry->d_name;
         if (isSkipped(name))
             continue;
-        fs::path path = folder / name;
-        if (const auto folderEntry = isFolder(::dirfd(open.get()), *entry, path))
-            listing.entries.push_back({std::move(path), *folderEntry});
+        std::string entryPath = path.ends_with('/') ? path + name : path + '/' + name;
+        if (const auto folderEntry = isFolder(folder, *entry, entryPath))
+            entries.push_back({std::move(entryPath), *folderEntry});
     }
     if (errno != 0) {
-        logUnreadable(folder, lastError());
+        logUnreadable(path, lastError());
         return std::nullopt;
     }
-    return listing;
+    return entries;
 }
+
+// How many folders above the one being walked may stay open so that their
+// later subfolders open relative to them; past that, those open by path. A
+// host has only so many descriptors to spare.
+constexpr int kHeldFolders = 32;
 
 // Lists the looks of folder in order and hands each subfolder to enter at
 // once, so that its looks precede the rest of folder's. shouldWalk decides
-// from the folder's identity whether it is walked at all. False when folder
-// itself cannot be read.
+// from the folder's identity whether it is walked at all. A folder stays
+// open while it has subfolders left to open, so a chain of single folders
+// holds one folder open at a time. False when folder itself cannot be read.
 template <typename ShouldWalk, typename EnterFolder>
-bool listFolder(const fs::path &folder, std::vector<fs::path> &files, ShouldWalk shouldWalk, EnterFolder enter)
+bool listFolder(OpenFolder folder, const std::string &path, int heldAbove, std::vector<fs::path> &files,
+                ShouldWalk shouldWalk, EnterFolder enter)
 {
-    const std::optional<Listing> listing = listEntries(folder);
-    if (!listing)
+    if (!folder.isOpen()) {
+        logUnreadable(path, folder.error());
         return false;
-    if (!shouldWalk(listing->identity))
+    }
+    const std::optional<FolderIdentity> identity = identify(folder, path);
+    if (!identity)
+        return false;
+    if (!shouldWalk(*identity))
         return true;
-    for (const Entry &entry : listing->entries) {
-        if (entry.isFolder)
-            enter(entry.path);
-        else if (entry.path.extension() == ".x01")
-            files.push_back(entry.path);
+    const std::optional<std::vector<Entry>> entries = readEntries(folder, path);
+    if (!entries)
+        return false;
+    auto foldersLeft = std::ranges::count_if(*entries, &Entry::isFolder);
+    for (const Entry &entry : *entries) {
+        if (!entry.isFolder) {
+            // No listed name begins with ".", so this is the extension.
+            if (entry.path.ends_with(".x01"))
+                files.emplace_back(entry.path);
+            continue;
+        }
+        OpenFolder subfolder = OpenFolder::at(entry.path, &folder);
+        const bool keepOpen = --foldersLeft > 0 && heldAbove < kHeldFolders;
+        if (!keepOpen)
+            folder.close();
+        enter(std::move(subfolder), entry.path, keepOpen ? heldAbove + 1 : heldAbove);
     }
     return true;
 }
@@ -146,11 +208,15 @@ bool listFolder(const fs::path &folder, std::vector<fs::path> &files, ShouldWalk
 // walked holds every folder this top folder's walk has been in, the library
 // itself included: a folder that links reach again is not walked again, and a
 // link back up ends there.
-void enterFolder(const fs::path &folder, std::set<FolderIdentity> &walked, std::vector<fs::path> &files)
+void enterFolder(OpenFolder folder, const std::string &path, int heldAbove, std::set<FolderIdentity> &walked,
+                 std::vector<fs::path> &files)
 {
     listFolder(
-        folder, files, [&](const FolderIdentity &identity) { return walked.insert(identity).second; },
-        [&](const fs::path &subfolder) { enterFolder(subfolder, walked, files); });
+        std::move(folder), path, heldAbove, files,
+        [&](const FolderIdentity &identity) { return walked.insert(identity).second; },
+        [&](OpenFolder subfolder, const std::string &subpath, int held) {
+            enterFolder(std::move(subfolder), subpath, held, walked, files);
+        });
 }
 
 } // namespace
@@ -160,14 +226,15 @@ bool getFileList(const fs::path &folder, std::vector<fs::path> &files)
     std::optional<FolderIdentity> library;
     // A look's category comes from its top folder, so a look that two top
     // folders reach is listed under each.
+    const std::string &root = folder.native();
     return listFolder(
-        folder, files,
+        OpenFolder::at(root), root, 0, files,
         [&](const FolderIdentity &identity) {
             library = identity;
             return true;
         },
-        [&](const fs::path &topFolder) {
+        [&](OpenFolder topFolder, const std::string &path, int held) {
             std::set<FolderIdentity> walked{*library};
-            enterFolder(topFolder, walked, files);
+            enterFolder(std::move(topFolder), path, held, walked, files);
         });
 }

@@ -8,7 +8,8 @@
 // beginning with "." and the folders and files the library keeps for other
 // uses are skipped at every depth. Links to folders are followed; within one
 // top folder of the library each folder is walked once, however many links
-// reach it, and a link back up is not walked. A folder that cannot be read,
+// reach it, and a link back up is not walked. Folders open relative to their
+// parent, and only a few stay open at a time. A folder that cannot be read,
 // or an entry whose type cannot be told, is logged with the reason and left
 // out; the walk goes on with the rest. False when folder itself cannot be
 // read, which may pass by the next walk.

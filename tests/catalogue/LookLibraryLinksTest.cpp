@@ -149,4 +149,31 @@ TEST(LookLibraryLinks, ADeepChainIsWalkedToTheBottomWithFewOpenFiles)
     EXPECT_EQ(listings, (std::map<std::string, int>{{"Bottom.x01", 1}}));
 }
 
+// Every level has a second way down (a link beside its subfolder), so that
+// whichever of the two the walk takes first, it comes back for the other:
+// the levels would all stay open on the way down unless the walk caps how
+// many do.
+TEST(LookLibraryLinks, ADeepBranchingTreeIsWalkedWholeWithFewOpenFiles)
+{
+    TempDir dir;
+    constexpr int kDepth = 300;
+    std::map<std::string, int> expected;
+    fs::path folder = dir / "library/IDT";
+    for (int depth = 0; depth < kDepth; ++depth) {
+        const std::string look = "Level " + std::to_string(depth);
+        writeLookDocument(folder / (look + ".x01"), look, "UID-" + look);
+        expected[look + ".x01"] = 1;
+        fs::create_symlink("a", folder / "b");
+        fs::create_directory(folder /= "a");
+    }
+
+    std::map<std::string, int> listings;
+    {
+        const OpenFileLimit limit(48);
+        listings = listingsOf(dir / "library");
+    }
+
+    EXPECT_EQ(listings, expected);
+}
+
 } // namespace
