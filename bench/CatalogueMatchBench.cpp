@@ -1,6 +1,10 @@
-// The catalogue match over a look library of 2,000 documents, each carrying
-// a LUT the match must not unpack. Target: the whole match well under one
-// second, reported as time per look.
+// The catalogue match over generated look libraries. Target for each: the
+// whole match well under one second, since it stalls the host's load action.
+// - 2,000 documents, each carrying a LUT the match must not unpack, reported
+//   as time per look;
+// - a library that links make large: 20 levels of folders, each linking the
+//   next twice (half a million paths to the deepest folder), and a chain of
+//   folders 2,000 deep.
 
 #include "shared/CatalogueMatch.h"
 #include "shared/LUTCatalogue.h"
@@ -13,6 +17,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -54,48 +60,122 @@ vexa::X01CompressedLUT smallLattice()
     return lut;
 }
 
+// A temporary folder, removed with what it holds.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "sf-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~BenchFolder() { fs::remove_all(path_); }
+    BenchFolder(const BenchFolder &) = delete;
+    BenchFolder &operator=(const BenchFolder &) = delete;
+
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeLook(const fs::path &file, const std::string &name, const std::string &category = "",
+               const std::optional<vexa::X01CompressedLUT> &lut = std::nullopt)
+{
+    vexa::X01Doc doc;
+    doc.name = name;
+    if (!category.empty())
+        doc.categories = {category};
+    doc.lut.value = lut;
+    fs::create_directories(file.parent_path());
+    doc.exportToFile(file);
+}
+
 class GeneratedLibrary {
 public:
     GeneratedLibrary()
     {
-        std::string pattern = (fs::temp_directory_path() / "shadeforge-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        root_ = pattern;
         const vexa::X01CompressedLUT lut = smallLattice();
         for (int i = 0; i < kLooks; ++i) {
             const Placement &placement = kPlacements[i % kPlacements.size()];
-            vexa::X01Doc doc;
-            doc.name = "Bench Look " + std::to_string(i);
-            if (*placement.category)
-                doc.categories = {placement.category};
-            doc.lut.value = lut;
-            fs::create_directories(root_ / placement.folder);
-            doc.exportToFile(root_ / placement.folder / (doc.name + ".x01"));
+            const std::string name = "Bench Look " + std::to_string(i);
+            writeLook(root() / placement.folder / (name + ".x01"), name, placement.category, lut);
         }
     }
-    ~GeneratedLibrary() { fs::remove_all(root_); }
 
-    std::string root() const { return root_.string(); }
+    fs::path root() const { return folder_.path(); }
 
 private:
-    fs::path root_;
+    BenchFolder folder_;
 };
+
+constexpr int kDoubledLevels = 20;
+// One-letter folders keep the deepest path within the system's path limit.
+constexpr int kChainDepth = 2000;
+
+class LinkedLibrary {
+public:
+    LinkedLibrary()
+    {
+        const fs::path levels = folder_.path() / "levels";
+        for (int level = 0; level < kDoubledLevels; ++level) {
+            const fs::path at = levels / std::to_string(level);
+            writeLook(at / ("Level " + std::to_string(level) + ".x01"), "Level " + std::to_string(level));
+            if (level + 1 < kDoubledLevels) {
+                fs::create_symlink(levels / std::to_string(level + 1), at / "a");
+                fs::create_symlink(levels / std::to_string(level + 1), at / "b");
+            }
+        }
+        fs::create_directories(root() / "IDT");
+        fs::create_symlink(levels / "0", root() / "IDT/a");
+        fs::create_symlink(levels / "0", root() / "IDT/b");
+
+        // One level at a time: the whole path at once is too long for some
+        // of the library's own calls.
+        fs::path chain = root() / "ODT";
+        fs::create_directory(chain);
+        for (int depth = 0; depth < kChainDepth; ++depth)
+            fs::create_directory(chain /= "c");
+        writeLook(chain / "Bottom.x01", "Bottom");
+    }
+
+    fs::path root() const { return folder_.path() / "l"; }
+
+private:
+    BenchFolder folder_;
+};
+
+void matchAgain(const fs::path &root)
+{
+    g_matched = false;
+    g_lutMatches.clear();
+    g_notFoundX01s.clear();
+    g_lutCategories.clear();
+    detail::matchLUTsIn(root.string());
+}
 
 void matchLibrary(benchmark::State &state)
 {
     const GeneratedLibrary library;
-    for (auto _ : state) {
-        g_matched = false;
-        g_lutMatches.clear();
-        g_notFoundX01s.clear();
-        g_lutCategories.clear();
-        detail::matchLUTsIn(library.root());
-    }
+    for (auto _ : state)
+        matchAgain(library.root());
     state.counters["per_look"] =
         benchmark::Counter(kLooks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(matchLibrary)->Unit(benchmark::kMillisecond);
+
+void matchLinkedLibrary(benchmark::State &state)
+{
+    const LinkedLibrary library;
+    for (auto _ : state)
+        matchAgain(library.root());
+    // Every level's look and the chain's bottom, each once.
+    const auto found = g_lutCategories["g_idtProfileLUTs"].size() + g_lutCategories["g_outProfileLUTs"].size();
+    if (found != kDoubledLevels + 1)
+        state.SkipWithError(("found " + std::to_string(found) + " looks").c_str());
+}
+BENCHMARK(matchLinkedLibrary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,9 +14,14 @@ FileArchive &openedBundleArchive()
     return archive;
 }
 
-void failWithFatalStatus(const std::string &reason)
+void failWithStatus(OfxStatus status, const std::string &reason)
 {
     OFX::Log::error(true, "%s", reason.c_str());
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "{}", reason);
-    throw OFX::Exception::Suite(kOfxStatErrFatal);
+    throw OFX::Exception::Suite(status);
+}
+
+void failWithFatalStatus(const std::string &reason)
+{
+    failWithStatus(kOfxStatErrFatal, reason);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ofx/OfxCore.h"
+
 #include <string>
 
 class FileArchive;
@@ -10,6 +12,8 @@ class FileArchive;
 FileArchive &openedBundleArchive();
 
 // Logs reason to the OpenFX error log and the plug-in's shared log, then
-// raises kOfxStatErrFatal: a render or export that cannot have its data
-// fails instead of producing a frame without it.
+// raises status: a render or export that cannot have its data fails instead
+// of producing a frame without it.
+[[noreturn]] void failWithStatus(OfxStatus status, const std::string &reason);
+// The same with kOfxStatErrFatal.
 [[noreturn]] void failWithFatalStatus(const std::string &reason);

@@ -96,11 +96,13 @@ void matchOnce(LibraryFolder libraryFolder)
     if (g_matched)
         return;
     expectBuiltInNames();
-    if (const std::string root = libraryFolder(); !root.empty())
-        matchLibraryLooks(root);
+    const std::string root = libraryFolder();
+    const bool libraryRead = !root.empty() && matchLibraryLooks(root);
     buildCatalogueFromMatches();
     setPalettes();
-    g_matched = true;
+    // A library folder that is not there yet (a share not mounted, a tree
+    // still being installed) may be there by the next load action.
+    g_matched = libraryRead;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -52,6 +53,9 @@ const LUTLoader *getCachedLUT(std::filesystem::path path)
     std::unique_ptr<const LUTLoader> loader;
     try {
         loader = load(archive, path);
+    } catch (const std::bad_alloc &e) {
+        // The host may free memory and render again.
+        failWithStatus(kOfxStatErrMemory, "Unable to load LUT " + path.string() + ": " + e.what());
     } catch (const std::exception &e) {
         failWithFatalStatus("Unable to load LUT " + path.string() + ": " + e.what());
     } catch (tinyxml2::XMLError code) {

@@ -11,6 +11,7 @@
 // freed. Opens the bundle archive when no one has yet.
 //
 // Raises kOfxStatErrFatal, with the reason logged, when the archive cannot
-// be opened or the LUT cannot be loaded; nothing is kept for a failed path,
-// so the next call tries again.
+// be opened or the LUT cannot be loaded, and kOfxStatErrMemory when loading
+// it runs out of memory; nothing is kept for a failed path, so the next call
+// tries again.
 const LUTLoader *getCachedLUT(std::filesystem::path path);

@@ -220,7 +220,9 @@ bool LUTLoader::load(const std::string &path)
 {
     if (holdsSource(path))
         return true;
-    auto content = vexa::read_regular_file(path);
+    // A .cube file's comments and spacing are free, so its LUT size bounds
+    // nothing about the file's.
+    auto content = vexa::read_regular_file(path, std::numeric_limits<std::uint64_t>::max());
     auto *text = std::get_if<std::vector<std::uint8_t>>(&content);
     if (!text) {
         std::cout << "Cannot open file " << path << std::endl;

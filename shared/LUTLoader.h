@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/X01CompressedLUT.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,6 +10,20 @@
 
 class FileArchive;
 struct PluginParams;
+
+// The largest edge size, at most bound, whose LUT of the given dimension
+// count has no more than entries entries.
+constexpr std::uint32_t largestEdgeWithin(std::uint64_t entries, int dimensions, std::uint32_t bound)
+{
+    for (std::uint32_t edge = bound; edge > 0; --edge) {
+        std::uint64_t needed = 1;
+        for (int axis = 0; axis < dimensions; ++axis)
+            needed *= edge;
+        if (needed <= entries)
+            return edge;
+    }
+    return 0;
+}
 
 enum ELUTType : std::int32_t {
     LUT3D = 0,
@@ -24,6 +40,13 @@ public:
     // instead of allocating without bound.
     static constexpr std::uint32_t kMax3DSize = 256;
     static constexpr std::uint32_t kMax1DSize = 65536;
+    // Largest edge sizes accepted from a look document: its LUT is unpacked
+    // whole before it is read, so every size accepted fits what the decoders
+    // hand out (205 for a cube).
+    static constexpr std::uint32_t kMax3DDocumentSize =
+        largestEdgeWithin(vexa::X01CompressedLUT::kMaxEntries, 3, kMax3DSize);
+    static constexpr std::uint32_t kMax1DDocumentSize =
+        largestEdgeWithin(vexa::X01CompressedLUT::kMaxEntries, 1, kMax1DSize);
 
     LUTLoader();
     ~LUTLoader();

@@ -274,10 +274,10 @@ bool LUTLoader::loadX01(std::filesystem::path path)
     const bool is3D = lut->dimensions == 3;
     if (!is3D && lut->dimensions != 1)
         return false;
-    // The size comes from the document: bounded like a .cube size before it
-    // decides an allocation, and only as many entries as the data holds.
+    // The size comes from the document: bounded before it decides an
+    // allocation, and only as many entries as the data holds.
     const std::uint64_t size = lut->size < 0 ? 0 : static_cast<std::uint64_t>(lut->size);
-    if (size == 0 || size > (is3D ? kMax3DSize : kMax1DSize)) {
+    if (size == 0 || size > (is3D ? kMax3DDocumentSize : kMax1DDocumentSize)) {
         SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "LUT size {} of {} is out of range", lut->size, path.string());
         return false;
     }

@@ -17,8 +17,13 @@ std::optional<vexa::X01Doc> readLookDocument(const std::filesystem::path &path,
     } catch (const std::filesystem::filesystem_error &error) {
         reason = error.what();
     }
+    logUnreadableLookDocument(path, reason);
+    return std::nullopt;
+}
+
+void logUnreadableLookDocument(const std::filesystem::path &path, const std::string &reason)
+{
     auto &log = glLog::GetLogger();
     SPDLOG_LOGGER_ERROR(log, "Unable to open and parse x01: {}", path.string());
     SPDLOG_LOGGER_ERROR(log, "Reason: {}", reason);
-    return std::nullopt;
 }

@@ -5,6 +5,9 @@
 #include "shared/LookDocumentRead.h"
 #include "shared/LookLibraryWalk.h"
 
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -53,14 +56,29 @@ void recordLook(const fs::path &file, const std::string &root, const vexa::X01Do
     g_notFoundX01s.emplace_back(category, doc.name);
 }
 
+// One document the process has no memory for is one look lost, not the
+// whole load.
+std::optional<vexa::X01Doc> readLibraryLook(const fs::path &file, const std::string &root)
+{
+    try {
+        return readLookDocument(file, root);
+    } catch (const std::bad_alloc &error) {
+        logUnreadableLookDocument(file, error.what());
+    } catch (const std::length_error &error) {
+        logUnreadableLookDocument(file, error.what());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-void matchLibraryLooks(const std::string &root)
+bool matchLibraryLooks(const std::string &root)
 {
     std::vector<fs::path> files;
-    getFileList(root, files);
+    const bool libraryRead = getFileList(root, files);
     for (const fs::path &file : files) {
-        if (const auto doc = readLookDocument(file, root))
+        if (const auto doc = readLibraryLook(file, root))
             recordLook(file, root, *doc);
     }
+    return libraryRead;
 }

@@ -7,5 +7,6 @@
 // category select, or in g_notFoundX01s when no table fits. Reads each
 // document's metadata only, never its LUTs. Unreadable folders and documents
 // are logged and left out. Runs inside the catalogue match, after the
-// expected names have their empty records.
-void matchLibraryLooks(const std::string &root);
+// expected names have their empty records. False when the library folder
+// itself could not be read.
+bool matchLibraryLooks(const std::string &root);

@@ -2,10 +2,20 @@
 
 #include "shared/Logger.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -20,60 +30,211 @@ bool isSkipped(const std::string &name)
     return name.starts_with('.') || std::ranges::find(kSkippedNames, name) != kSkippedNames.end();
 }
 
-void logUnreadable(const fs::path &path, const std::error_code &error)
+void logUnreadable(const std::string &path, const std::error_code &error)
 {
-    SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Unable to read look library folder {}: {}", path.string(),
-                        error.message());
+    SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Unable to read look library folder {}: {}", path, error.message());
 }
 
-void enterFolder(const fs::path &folder, std::vector<fs::path> &walking, std::vector<fs::path> &files);
+// A folder as the file system knows it, whatever path or link reached it.
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderIdentity &) const = default;
+};
 
-void listFolder(const fs::path &folder, std::vector<fs::path> &walking, std::vector<fs::path> &files)
+std::error_code lastError()
 {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::path &path = entries->path();
-        if (isSkipped(path.filename().string()))
+    return {errno, std::generic_category()};
+}
+
+// The last component of a path the walk built.
+std::string nameIn(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// A folder open for listing, or why it could not be opened.
+class OpenFolder {
+public:
+    // Opens path: relative to parent while parent is open, so that a deep
+    // path is not resolved again from the top, else by the whole path. A
+    // path too long for the system to open is not opened either way: looks
+    // below it could not be read by their paths.
+    static OpenFolder at(const std::string &path, const OpenFolder *parent = nullptr)
+    {
+        OpenFolder folder;
+        if (path.size() >= PATH_MAX) {
+            folder.m_error = std::make_error_code(std::errc::filename_too_long);
+            return folder;
+        }
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        const int fd = parent && parent->isOpen() ? ::openat(parent->fd(), nameIn(path).c_str(), kFlags)
+                                                  : ::open(path.c_str(), kFlags);
+        if (fd != -1)
+            folder.m_folder = ::fdopendir(fd);
+        if (!folder.m_folder) {
+            folder.m_error = lastError();
+            if (fd != -1)
+                ::close(fd);
+        }
+        return folder;
+    }
+
+    OpenFolder(OpenFolder &&other) noexcept
+        : m_folder(std::exchange(other.m_folder, nullptr)), m_error(other.m_error)
+    {
+    }
+    OpenFolder &operator=(OpenFolder &&) = delete;
+    ~OpenFolder() { close(); }
+
+    void close()
+    {
+        if (m_folder)
+            ::closedir(std::exchange(m_folder, nullptr));
+    }
+    bool isOpen() const { return m_folder != nullptr; }
+    int fd() const { return ::dirfd(m_folder); }
+    DIR *stream() const { return m_folder; }
+    std::error_code error() const { return m_error; }
+
+private:
+    OpenFolder() = default;
+
+    DIR *m_folder = nullptr;
+    std::error_code m_error;
+};
+
+std::optional<FolderIdentity> identify(const OpenFolder &folder, const std::string &path)
+{
+    struct stat info{};
+    if (::fstat(folder.fd(), &info) != 0) {
+        logUnreadable(path, lastError());
+        return std::nullopt;
+    }
+    return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+// Whether the entry of the open folder is a folder, following links. A
+// dangling link is no folder and counts as a file.
+std::optional<bool> isFolder(const OpenFolder &folder, const dirent &entry, const std::string &path)
+{
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat target{};
+    if (::fstatat(folder.fd(), entry.d_name, &target, 0) == 0)
+        return S_ISDIR(target.st_mode);
+    if (errno == ENOENT)
+        return false;
+    logUnreadable(path, lastError());
+    return std::nullopt;
+}
+
+// Paths are plain text while the walk builds them: a path object of a deep
+// folder holds one object per component, and building one per level made a
+// deep walk's cost grow with the square of its depth.
+struct Entry {
+    std::string path;
+    bool isFolder;
+};
+
+// The entries the walk considers, read to the end before any of them is
+// walked. Nothing when the folder cannot be read to its end.
+std::optional<std::vector<Entry>> readEntries(const OpenFolder &folder, const std::string &path)
+{
+    std::vector<Entry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(folder.stream());
+        if (!entry)
+            break;
+        // "." and ".." begin with a dot.
+        const std::string name = entry->d_name;
+        if (isSkipped(name))
             continue;
-        // The status of a link's target, so that links to folders are walked;
-        // a dangling link is no folder and counts as a file.
-        std::error_code statusError;
-        const fs::file_status status = entries->status(statusError);
-        if (statusError && status.type() != fs::file_type::not_found) {
-            logUnreadable(path, statusError);
+        std::string entryPath = path.ends_with('/') ? path + name : path + '/' + name;
+        if (const auto folderEntry = isFolder(folder, *entry, entryPath))
+            entries.push_back({std::move(entryPath), *folderEntry});
+    }
+    if (errno != 0) {
+        logUnreadable(path, lastError());
+        return std::nullopt;
+    }
+    return entries;
+}
+
+// How many folders above the one being walked may stay open so that their
+// later subfolders open relative to them; past that, those open by path. A
+// host has only so many descriptors to spare.
+constexpr int kHeldFolders = 32;
+
+// Lists the looks of folder in order and hands each subfolder to enter at
+// once, so that its looks precede the rest of folder's. shouldWalk decides
+// from the folder's identity whether it is walked at all. A folder stays
+// open while it has subfolders left to open, so a chain of single folders
+// holds one folder open at a time. False when folder itself cannot be read.
+template <typename ShouldWalk, typename EnterFolder>
+bool listFolder(OpenFolder folder, const std::string &path, int heldAbove, std::vector<fs::path> &files,
+                ShouldWalk shouldWalk, EnterFolder enter)
+{
+    if (!folder.isOpen()) {
+        logUnreadable(path, folder.error());
+        return false;
+    }
+    const std::optional<FolderIdentity> identity = identify(folder, path);
+    if (!identity)
+        return false;
+    if (!shouldWalk(*identity))
+        return true;
+    const std::optional<std::vector<Entry>> entries = readEntries(folder, path);
+    if (!entries)
+        return false;
+    auto foldersLeft = std::ranges::count_if(*entries, &Entry::isFolder);
+    for (const Entry &entry : *entries) {
+        if (!entry.isFolder) {
+            // No listed name begins with ".", so this is the extension.
+            if (entry.path.ends_with(".x01"))
+                files.emplace_back(entry.path);
             continue;
         }
-        if (fs::is_directory(status))
-            enterFolder(path, walking, files);
-        else if (path.extension() == ".x01")
-            files.push_back(path);
+        OpenFolder subfolder = OpenFolder::at(entry.path, &folder);
+        const bool keepOpen = --foldersLeft > 0 && heldAbove < kHeldFolders;
+        if (!keepOpen)
+            folder.close();
+        enter(std::move(subfolder), entry.path, keepOpen ? heldAbove + 1 : heldAbove);
     }
-    if (error)
-        logUnreadable(folder, error);
+    return true;
 }
 
-// walking holds the canonical folders the walk is inside: a link back to one
-// of them would repeat the walk without end.
-void enterFolder(const fs::path &folder, std::vector<fs::path> &walking, std::vector<fs::path> &files)
+// walked holds every folder this top folder's walk has been in, the library
+// itself included: a folder that links reach again is not walked again, and a
+// link back up ends there.
+void enterFolder(OpenFolder folder, const std::string &path, int heldAbove, std::set<FolderIdentity> &walked,
+                 std::vector<fs::path> &files)
 {
-    std::error_code error;
-    fs::path canonical = fs::canonical(folder, error);
-    if (error) {
-        logUnreadable(folder, error);
-        return;
-    }
-    if (std::ranges::find(walking, canonical) != walking.end())
-        return;
-    walking.push_back(std::move(canonical));
-    listFolder(folder, walking, files);
-    walking.pop_back();
+    listFolder(
+        std::move(folder), path, heldAbove, files,
+        [&](const FolderIdentity &identity) { return walked.insert(identity).second; },
+        [&](OpenFolder subfolder, const std::string &subpath, int held) {
+            enterFolder(std::move(subfolder), subpath, held, walked, files);
+        });
 }
 
 } // namespace
 
-void getFileList(const fs::path &folder, std::vector<fs::path> &files)
+bool getFileList(const fs::path &folder, std::vector<fs::path> &files)
 {
-    std::vector<fs::path> walking;
-    enterFolder(folder, walking, files);
+    std::optional<FolderIdentity> library;
+    // A look's category comes from its top folder, so a look that two top
+    // folders reach is listed under each.
+    const std::string &root = folder.native();
+    return listFolder(
+        OpenFolder::at(root), root, 0, files,
+        [&](const FolderIdentity &identity) {
+            library = identity;
+            return true;
+        },
+        [&](OpenFolder topFolder, const std::string &path, int held) {
+            std::set<FolderIdentity> walked{*library};
+            enterFolder(std::move(topFolder), path, held, walked, files);
+        });
 }

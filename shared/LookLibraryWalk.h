@@ -6,8 +6,11 @@
 // Appends the path of every look document (".x01", case-sensitive) below
 // folder, depth first in the order the file system lists each folder. Names
 // beginning with "." and the folders and files the library keeps for other
-// uses are skipped at every depth. Links to folders are followed, except a
-// link back to a folder the walk is inside. A folder that cannot be read, or
-// an entry whose type cannot be told, is logged with the reason and left out;
-// the walk goes on with the rest.
-void getFileList(const std::filesystem::path &folder, std::vector<std::filesystem::path> &files);
+// uses are skipped at every depth. Links to folders are followed; within one
+// top folder of the library each folder is walked once, however many links
+// reach it, and a link back up is not walked. Folders open relative to their
+// parent, and only a few stay open at a time. A folder that cannot be read,
+// or an entry whose type cannot be told, is logged with the reason and left
+// out; the walk goes on with the rest. False when folder itself cannot be
+// read, which may pass by the next walk.
+bool getFileList(const std::filesystem::path &folder, std::vector<std::filesystem::path> &files);

@@ -335,8 +335,9 @@ TEST_F(LookLibraryTest, EntryWithoutReadableTypeIsLoggedAndTheFolderGoesOn)
 }
 
 // Cases that fail for root as well: something else stands where a folder of
-// the tree should be. The match completes with the placeholders only.
-TEST(LookLibraryUnreadable, MatchCompletesWithoutTheLibraryAndSaysWhy)
+// the tree should be. The match completes with the placeholders only, and
+// the next load action, once the library is there, matches again.
+TEST(LookLibraryUnreadable, MatchCompletesWithoutTheLibrarySaysWhyAndRunsAgainLater)
 {
     const struct {
         const char *fileInstead;
@@ -358,12 +359,18 @@ TEST(LookLibraryUnreadable, MatchCompletesWithoutTheLibraryAndSaysWhy)
                 fs::create_directories(fs::path(c.fileInstead).parent_path());
                 std::ofstream(c.fileInstead) << "not a folder";
                 matchLUTs();
-                const bool placeholdersOnly = g_matched && g_lutCategories.size() == 1 &&
+                const bool placeholdersOnly = !g_matched && g_lutCategories.size() == 1 &&
                                               g_lutCategories.contains("g_negativeOptions") &&
                                               g_paletteAOptionsArray.size() == 6;
                 const bool logged = log.text() == c.logged + std::string("\n");
                 std::fprintf(stderr, "%s", log.text().c_str());
-                std::exit(placeholdersOnly && logged ? 0 : 1);
+
+                fs::remove(c.fileInstead);
+                writeLookDocument(lookLibrary() / "ODT/Later.x01", "Later", "UID-LATER");
+                matchLUTs();
+                const bool matchedLater = g_matched && g_lutCategories.contains("g_outProfileLUTs") &&
+                                          g_lutCategories.at("g_outProfileLUTs").contains("Later");
+                std::exit(placeholdersOnly && logged && matchedLater ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
         fs::remove_all("/usr/local/TintoraAi");

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, LoadX01Refuses,
     testing::Values(RefusedLut{"TwoDimensions", 2, 2, 8, ""},
                     RefusedLut{"Size257Cube", 3, 257, 8, "LUT size 257"},
+                    // The first size whose entries the decoders would not unpack.
+                    RefusedLut{"Size206Cube", 3, 206, 8, "LUT size 206"},
                     RefusedLut{"Size65537Curve", 1, 65537, 8, "LUT size 65537"},
                     RefusedLut{"NegativeSize", 3, -2, 8, "LUT size -2"},
                     RefusedLut{"ZeroSize", 3, 0, 8, ""},

@@ -10,7 +10,7 @@ namespace vexa {
 
 namespace {
 
-constexpr std::size_t kBytesPerEntry = 12;
+constexpr std::size_t kBytesPerEntry = X01CompressedLUT::kBytesPerEntry;
 
 float readFloatLE(const std::uint8_t *bytes)
 {

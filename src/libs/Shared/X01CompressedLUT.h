@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +16,10 @@
 namespace vexa {
 
 struct X01CompressedLUT {
+    static constexpr std::size_t kBytesPerEntry = 12;
+    // The most entries the compressed bytes can unpack to.
+    static constexpr std::size_t kMaxEntries = kMaxDecompressedSize / kBytesPerEntry;
+
     std::vector<glm::vec3> lutData;
     std::vector<std::uint8_t> compressedData;
     std::int32_t dimensions = 0;

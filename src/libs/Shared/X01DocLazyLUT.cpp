@@ -19,7 +19,7 @@ std::optional<X01CompressedLUT> &loadOnFirstUse(X01Doc &doc, const Descriptor &d
     if (field.loaded || !doc.filePath)
         return field.value;
     tinyxml2::XMLDocument xml(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (internal::loadRegularFile(xml, *doc.filePath) != tinyxml2::XML_SUCCESS)
+    if (internal::loadRegularFile(xml, *doc.filePath))
         return field.value;
     const tinyxml2::XMLElement *root = xml.FirstChildElement("x01Doc");
     const tinyxml2::XMLElement *element = root ? root->FirstChildElement(descriptor.tag) : nullptr;

@@ -153,11 +153,8 @@ std::variant<X01Doc, std::string> X01Doc::fromFile(const std::filesystem::path &
                                                    const std::filesystem::path &libraryRoot, bool lazy)
 {
     tinyxml2::XMLDocument xml(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (const XMLError loaded = internal::loadRegularFile(xml, path); loaded != tinyxml2::XML_SUCCESS) {
-        if (loaded == tinyxml2::XML_ERROR_FILE_NOT_FOUND)
-            return std::string("Failed to open file");
-        return std::string(tinyxml2::XMLDocument::ErrorIDToName(loaded));
-    }
+    if (auto failure = internal::loadRegularFile(xml, path))
+        return std::move(*failure);
     const XMLElement *root = xml.FirstChildElement("x01Doc");
     if (!root)
         return std::string("No <x01Doc> element.");

@@ -54,7 +54,8 @@ bool read_fully_at(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t
     return true;
 }
 
-std::variant<std::vector<std::uint8_t>, FileReadFailure> read_regular_file(const std::filesystem::path &path)
+std::variant<std::vector<std::uint8_t>, FileReadFailure> read_regular_file(const std::filesystem::path &path,
+                                                                           std::uint64_t maxSize)
 {
     const OpenFile file(open_for_reading_without_waiting(path));
     if (file.fd == -1)
@@ -62,6 +63,8 @@ std::variant<std::vector<std::uint8_t>, FileReadFailure> read_regular_file(const
     const std::optional<std::uint64_t> size = regular_file_size(file.fd);
     if (!size)
         return FileReadFailure::NotReadable;
+    if (*size > maxSize)
+        return FileReadFailure::TooLarge;
     std::vector<std::uint8_t> content(*size);
     if (!read_fully_at(file.fd, 0, content.data(), content.size()))
         return FileReadFailure::NotReadable;

@@ -25,6 +25,14 @@ std::optional<std::vector<std::uint8_t>> decompress(CompressionAlgorithm algorit
 // Empty when the coder fails or its output area is too small.
 std::optional<std::vector<std::uint8_t>> compress(CompressionAlgorithm algorithm, std::span<const std::uint8_t> data);
 
+// The most bytes compress writes for size bytes: bytes that do not compress
+// are stored, and the framing of stored blocks and chunks costs each coder
+// less than one byte in a thousand plus its headers.
+constexpr std::uint64_t compressedSizeBound(std::uint64_t size)
+{
+    return size + size / 1024 + 1024;
+}
+
 // One LZ4 block behind its 32-bit little-endian raw size.
 std::optional<std::vector<std::uint8_t>> CompressLZ4Safe(std::span<const std::uint8_t> data);
 std::optional<std::vector<std::uint8_t>> DecompressLZ4Safe(std::span<const std::uint8_t> data);

@@ -26,11 +26,14 @@ std::optional<std::uint64_t> regular_file_size(int fd);
 bool read_fully_at(int fd, std::uint64_t offset, std::uint8_t *data, std::size_t size);
 
 enum class FileReadFailure {
-    NotOpened,  // nothing could be opened at path (errno tells why)
-    NotReadable // something was opened, but it is not a regular file or reading it failed
+    NotOpened,   // nothing could be opened at path (errno tells why)
+    NotReadable, // something was opened, but it is not a regular file or reading it failed
+    TooLarge,    // a regular file larger than the caller reads
 };
 
-// The whole content of a regular file, or why there is none.
-std::variant<std::vector<std::uint8_t>, FileReadFailure> read_regular_file(const std::filesystem::path &path);
+// The whole content of a regular file of at most maxSize bytes, or why there
+// is none. The size is checked before anything is allocated for it.
+std::variant<std::vector<std::uint8_t>, FileReadFailure> read_regular_file(const std::filesystem::path &path,
+                                                                           std::uint64_t maxSize);
 
 } // namespace vexa
