@@ -20,10 +20,10 @@ enum ELUTType : std::int32_t {
 // 3D .cube files.
 class LUTLoader {
 public:
-    // Largest edge sizes accepted from .cube text: larger ones are refused
-    // instead of allocating without bound.
+    // Largest 3D edge size accepted from .cube text: larger ones are refused
+    // instead of allocating without bound. 1D tables are bounded by
+    // kMaxLut1DSize.
     static constexpr std::uint32_t kMax3DSize = 256;
-    static constexpr std::uint32_t kMax1DSize = 65536;
 
     LUTLoader();
     ~LUTLoader();

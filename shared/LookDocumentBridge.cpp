@@ -5,6 +5,7 @@
 // onto the effect's control ranges.
 
 #include "shared/LUTLoader.h"
+#include "shared/LutLimits.h"
 
 #include "Shared/X01Doc.h"
 #include "shared/Logger.h"
@@ -277,7 +278,7 @@ bool LUTLoader::loadX01(std::filesystem::path path)
     // The size comes from the document: bounded like a .cube size before it
     // decides an allocation, and only as many entries as the data holds.
     const std::uint64_t size = lut->size < 0 ? 0 : static_cast<std::uint64_t>(lut->size);
-    if (size == 0 || size > (is3D ? kMax3DSize : kMax1DSize)) {
+    if (size == 0 || size > (is3D ? kMax3DSize : kMaxLut1DSize)) {
         SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "LUT size {} of {} is out of range", lut->size, path.string());
         return false;
     }

@@ -40,8 +40,9 @@ template <class A> Floats<A> clampUnit(Floats<A> v)
     return xsimd::select(nonNegative < Floats<A>(1.0f), nonNegative, Floats<A>(1.0f));
 }
 
-// std::fmax lane by lane: a NaN operand yields the other one. (The vector
-// library's != is an ordered compare, false for NaN, unlike C++'s.)
+// The scalar kernel's fmaxOf lane by lane: a NaN operand, quiet or
+// signalling, yields the other one. (The vector library's != is an ordered
+// compare, false for NaN, unlike C++'s.)
 template <class A> Floats<A> fmaxOf(Floats<A> a, Floats<A> b)
 {
     const Floats<A> larger = xsimd::select(a > b, a, b);
@@ -71,10 +72,10 @@ template <class A> Colours<A> select(FloatMask<A> mask, const Colours<A>& x, con
     return {xsimd::select(mask, x.r, y.r), xsimd::select(mask, x.g, y.g), xsimd::select(mask, x.b, y.b)};
 }
 
-// f applied to every lane in double precision, the result rounded to float.
-// The scalar kernel's powers and logarithms are libm's, nearly correctly
-// rounded; the vector library's float functions lose several units in the
-// last place where the exponent is large, its double ones do not.
+// f applied to every lane in double precision, the result rounded to float,
+// as the scalar kernel works out its powers and logarithms. (The vector
+// library's float functions lose several units in the last place where the
+// exponent is large.)
 template <class A, class F> Floats<A> inDouble(F f, Floats<A> v)
 {
     return narrow<A>(f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
@@ -90,8 +91,8 @@ template <class A> Doubles<A> boundedExponent(Doubles<A> x, double limit)
     return xsimd::min(xsimd::max(known, Doubles<A>(-limit)), Doubles<A>(limit));
 }
 
-// powf(base, exponent) for base ≥ 0, infinity and NaN included, computed
-// in double and rounded once.
+// roundedPower(base, exponent) lane by lane for base ≥ 0, infinity and NaN
+// included: computed in double and rounded once.
 template <class A> Floats<A> power(Floats<A> base, double exponent)
 {
     const Floats<A> one(1.0f);
