@@ -7,6 +7,7 @@
 #include "ofx/Exceptions.h"
 #include "shared/LutLimits.h"
 #include "sources/PixelKernel.h"
+#include "sources/RoundedPower.h"
 #include "sources/RowKernel.h"
 #include "sources/TintoraProcessor.h"
 #include "tests/host/HostEffect.h"
@@ -347,6 +348,39 @@ INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, BatchedKernelTest,
                          testing::Combine(testing::Values(RowKernel::Sse41, RowKernel::Avx2, RowKernel::Avx512),
                                           testing::ValuesIn(kStageCases)),
                          kernelAndCaseName);
+
+// Powers whose exact value lies on or within a hair of halfway between two
+// floats: the square of a float (push/pull 0.5 squares) is often exactly
+// halfway, and a few bases lie that close at exponent 1.25. The vector
+// library's double result may land on either side of such a point where
+// libm's lands on the other; each kernel must round as the definition does.
+TEST(RowKernelTest, PowersAtHalfwayBetweenTwoFloatsRoundAsTheDefinition)
+{
+    struct Row
+    {
+        float pushPull;
+        float base;
+    };
+    const Row rows[] = {{0.5f, 0x1.001p-12f}, {0.5f, 0x1.47fp-2f}, {0.5f, 0x1.223p-1f}, {0.5f, 0x1.363p-1f},
+                        {0.8f, 0x1.595a2p-5f}, {0.8f, 0x1.c2f02p-5f}};
+    for (const Row& row : rows) {
+        RenderParams params = allOffParams();
+        params.pushPull = row.pushPull;
+        const rgba want = processPixel({row.base, row.base, row.base, 1}, params, 0, 0, 1, 1, {1, 1}, {1, 1}, true);
+        // The other stages hand the base to push/pull unchanged and keep its
+        // power: the comparison below is the power's.
+        ASSERT_EQ(want.r, roundedPower(row.base, 1.0f / row.pushPull)) << row.base;
+        for (const RowKernel kernel : kRowKernels) {
+            if (!cpuRuns(kernel))
+                continue;
+            const float pixel[4] = {row.base, row.base, row.base, 1};
+            float graded[4];
+            rowGrader(kernel, params)(pixel, graded, 1, params, kernelConstants(params), 0, 0, 1, true);
+            EXPECT_EQ(graded[0], want.r) << rowKernelName(kernel) << ": " << std::hexfloat << row.base << " to the "
+                                         << 1.0f / row.pushPull;
+        }
+    }
+}
 
 // A 3D table whose floats lie beyond 32-bit offsets sends the frame to the
 // scalar kernel rather than into a wrapped offset; the longest 1D table does
