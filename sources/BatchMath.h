@@ -75,11 +75,13 @@ template <class A> Colours<A> select(FloatMask<A> mask, const Colours<A>& x, con
 
 // Two double registers (the lanes of v, lower ones first) rounded to floats
 // as the scalar kernel rounds its own double result of the same function,
-// exact. The vector library's double functions land within 2^-44 of the true
-// value, libm's within 2^-52, so their floats differ only where the value
-// lies within a hair of halfway between two floats, and every square of a
-// float lies exactly there. Lanes within 2^-40 of such a point, rare but for
-// such ties, are worked out again by exact; nowhere else can the two differ.
+// exact. The vector library's double results lie within about 2^-45 of the
+// true value (relative; the kernel's arguments stay where a float result is
+// finite), libm's within about 2^-51, so their floats differ only where the
+// value lies within a hair of halfway between two floats, and every square
+// of a float lies exactly there. Lanes within 2^-40 of such a point, rare
+// but for such ties, are worked out again by exact; nowhere else can the two
+// differ.
 template <class A, class Exact> Floats<A> roundedAs(Exact exact, Floats<A> v, Doubles<A> lower, Doubles<A> upper)
 {
     constexpr double kSlack = 0x1p-40;
