@@ -1,4 +1,5 @@
 #include "shared/LUTLoader.h"
+#include "shared/LutLimits.h"
 
 #include "Spdlog/Format.h"
 #include "Util/Assert.h"
@@ -171,7 +172,7 @@ bool LUTLoader::parse(const std::vector<std::uint8_t> &bytes)
             return false;
         }
         const std::uint64_t size = parseSize(rest);
-        if (size > (is3D ? kMax3DSize : kMax1DSize)) {
+        if (size > (is3D ? kMax3DSize : kMaxLut1DSize)) {
             std::cout << keyword << " is too large - " << std::flush;
             return false;
         }

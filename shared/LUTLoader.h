@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/X01CompressedLUT.h"
+#include "shared/LutLimits.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,17 +37,17 @@ enum ELUTType : std::int32_t {
 // 3D .cube files.
 class LUTLoader {
 public:
-    // Largest edge sizes accepted from .cube text: larger ones are refused
-    // instead of allocating without bound.
+    // Largest 3D edge size accepted from .cube text: larger ones are refused
+    // instead of allocating without bound. 1D tables are bounded by
+    // kMaxLut1DSize.
     static constexpr std::uint32_t kMax3DSize = 256;
-    static constexpr std::uint32_t kMax1DSize = 65536;
     // Largest edge sizes accepted from a look document: its LUT is unpacked
     // whole before it is read, so every size accepted fits what the decoders
     // hand out (205 for a cube).
     static constexpr std::uint32_t kMax3DDocumentSize =
         largestEdgeWithin(vexa::X01CompressedLUT::kMaxEntries, 3, kMax3DSize);
     static constexpr std::uint32_t kMax1DDocumentSize =
-        largestEdgeWithin(vexa::X01CompressedLUT::kMaxEntries, 1, kMax1DSize);
+        largestEdgeWithin(vexa::X01CompressedLUT::kMaxEntries, 1, kMaxLut1DSize);
 
     LUTLoader();
     ~LUTLoader();

@@ -5,6 +5,7 @@
 // onto the effect's control ranges.
 
 #include "shared/LUTLoader.h"
+#include "shared/LutLimits.h"
 
 #include "Shared/X01Doc.h"
 #include "shared/Logger.h"

@@ -1,10 +1,13 @@
 #include "sources/AcesGamutCompress.h"
 
+#include "sources/KernelMath.h"
+#include "sources/RoundedPower.h"
+
 #include <cmath>
 
 float compressionScale(float lim, float thr, float pwr)
 {
-    return (lim - thr) / std::pow(std::pow((1.0f - thr) / (lim - thr), -pwr) - 1.0f, 1.0f / pwr);
+    return (lim - thr) / roundedPower(roundedPower((1.0f - thr) / (lim - thr), -pwr) - 1.0f, 1.0f / pwr);
 }
 
 float c_compress(float dist, float lim, float thr, float pwr)
@@ -13,12 +16,12 @@ float c_compress(float dist, float lim, float thr, float pwr)
         return dist;
     const float scl = compressionScale(lim, thr, pwr);
     const float nd = (dist - thr) / scl;
-    return thr + scl * nd / std::pow(std::pow(nd, pwr) + 1.0f, 1.0f / pwr);
+    return thr + scl * nd / roundedPower(roundedPower(nd, pwr) + 1.0f, 1.0f / pwr);
 }
 
 rgba ACESRefGamutCompress(rgba c)
 {
-    const float ach = std::fmax(c.r, std::fmax(c.g, c.b));
+    const float ach = fmaxOf(c.r, fmaxOf(c.g, c.b));
     if (ach == 0.0f)
         return {0.0f, 0.0f, 0.0f, c.a};
     const float absAch = std::fabs(ach);

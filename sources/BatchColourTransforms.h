@@ -22,7 +22,7 @@ template <class A> Floats<A> logC3Encode(Floats<A> x)
         [](Doubles<A> v) {
             return xsimd::select(v > Doubles<A>(kCut), kC * xsimd::log10(kA * v + kB) + kD, kE * v + kF);
         },
-        x);
+        [](float v) { return ::logC3Encode(v); }, x);
 }
 
 template <class A> Floats<A> logC3Decode(Floats<A> y)
@@ -33,7 +33,7 @@ template <class A> Floats<A> logC3Decode(Floats<A> y)
             const Doubles<A> power = xsimd::exp10(boundedExponent<A>((v - kD) / kC, 400.0));
             return xsimd::select(v > Doubles<A>(kEncodedCut), (power - kB) / kA, (v - kF) / kE);
         },
-        y);
+        [](float v) { return ::logC3Decode(v); }, y);
 }
 
 // c_compress of every lane's distance along one channel.

@@ -2,10 +2,10 @@
 
 // The stage chain of PixelKernel.cpp on one SIMD register of pixels at a
 // time, in structure-of-arrays form, and the loop over a row. Each lane runs
-// the scalar kernel's arithmetic in the same order, so every stage without a
-// power or logarithm gives the same bits; those run in double precision and
-// round once (BatchMath.h). Internal linkage, like everything the batched kernel's
-// instruction-set units include.
+// the scalar kernel's arithmetic in the same order, and its powers and
+// logarithms, like the scalar kernel's, in double precision rounded once
+// (BatchMath.h), so both give the same bits. Internal linkage, like
+// everything the batched kernel's instruction-set units include.
 
 #include "sources/BatchColourTransforms.h"
 #include "sources/BatchLayout.h"

@@ -9,6 +9,7 @@
 #include "sources/BatchLayout.h"
 #include "sources/BatchLogarithm.h"
 #include "sources/ColourMatrix.h"
+#include "sources/RoundedPower.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -40,8 +41,9 @@ template <class A> Floats<A> clampUnit(Floats<A> v)
     return xsimd::select(nonNegative < Floats<A>(1.0f), nonNegative, Floats<A>(1.0f));
 }
 
-// std::fmax lane by lane: a NaN operand yields the other one. (The vector
-// library's != is an ordered compare, false for NaN, unlike C++'s.)
+// The scalar kernel's fmaxOf lane by lane: a NaN operand, quiet or
+// signalling, yields the other one. (The vector library's != is an ordered
+// compare, false for NaN, unlike C++'s.)
 template <class A> Floats<A> fmaxOf(Floats<A> a, Floats<A> b)
 {
     const Floats<A> larger = xsimd::select(a > b, a, b);
@@ -71,13 +73,45 @@ template <class A> Colours<A> select(FloatMask<A> mask, const Colours<A>& x, con
     return {xsimd::select(mask, x.r, y.r), xsimd::select(mask, x.g, y.g), xsimd::select(mask, x.b, y.b)};
 }
 
-// f applied to every lane in double precision, the result rounded to float.
-// The scalar kernel's powers and logarithms are libm's, nearly correctly
-// rounded; the vector library's float functions lose several units in the
-// last place where the exponent is large, its double ones do not.
-template <class A, class F> Floats<A> inDouble(F f, Floats<A> v)
+// Two double registers (the lanes of v, lower ones first) rounded to floats
+// as the scalar kernel rounds its own double result of the same function,
+// exact. The vector library's double results lie within about 2^-45 of the
+// true value (relative; the kernel's arguments stay where a float result is
+// finite), libm's within about 2^-51, so their floats differ only where the
+// value lies within a hair of halfway between two floats, and every square
+// of a float lies exactly there. Lanes within 2^-40 of such a point, rare
+// but for such ties, are worked out again by exact; nowhere else can the two
+// differ.
+template <class A, class Exact> Floats<A> roundedAs(Exact exact, Floats<A> v, Doubles<A> lower, Doubles<A> upper)
 {
-    return narrow<A>(f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
+    constexpr double kSlack = 0x1p-40;
+    const Floats<A> rounded = narrow<A>(lower, upper);
+    const Floats<A> above = narrow<A>(lower * (1.0 + kSlack), upper * (1.0 + kSlack));
+    const Floats<A> below = narrow<A>(lower * (1.0 - kSlack), upper * (1.0 - kSlack));
+    // Ordered compares: a NaN lane is NaN on both paths.
+    const FloatMask<A> nearHalfway = (above < below) | (above > below);
+    if (!xsimd::any(nearHalfway))
+        return rounded;
+    constexpr std::size_t kLanes = Floats<A>::size;
+    alignas(A::alignment()) float in[kLanes];
+    alignas(A::alignment()) float out[kLanes];
+    bool redo[kLanes];
+    v.store_aligned(in);
+    rounded.store_aligned(out);
+    nearHalfway.store_unaligned(redo);
+    for (std::size_t i = 0; i < kLanes; ++i)
+        if (redo[i])
+            out[i] = exact(in[i]);
+    return Floats<A>::load_aligned(out);
+}
+
+// f applied to every lane in double precision and rounded to float as
+// exact, the scalar kernel's function, rounds it. (The vector library's float
+// functions lose several units in the last place where the exponent is
+// large.)
+template <class A, class F, class Exact> Floats<A> inDouble(F f, Exact exact, Floats<A> v)
+{
+    return roundedAs<A>(exact, v, f(widenHalf<A>(v, 0)), f(widenHalf<A>(v, 1)));
 }
 
 // x limited to ±limit, NaN read as 0, for the vector library's exponentials:
@@ -90,8 +124,8 @@ template <class A> Doubles<A> boundedExponent(Doubles<A> x, double limit)
     return xsimd::min(xsimd::max(known, Doubles<A>(-limit)), Doubles<A>(limit));
 }
 
-// powf(base, exponent) for base ≥ 0, infinity and NaN included, computed
-// in double and rounded once.
+// roundedPower(base, exponent) lane by lane for base ≥ 0, infinity and NaN
+// included: computed in double and rounded once.
 template <class A> Floats<A> power(Floats<A> base, double exponent)
 {
     const Floats<A> one(1.0f);
@@ -101,7 +135,8 @@ template <class A> Floats<A> power(Floats<A> base, double exponent)
         return xsimd::select(base == one, one, Floats<A>(std::numeric_limits<float>::quiet_NaN()));
     const DoubleHalves<A> logs = logarithm<A>(base);
     const auto exp = [exponent](Doubles<A> log) { return xsimd::exp(boundedExponent<A>(exponent * log, 800.0)); };
-    const Floats<A> finite = narrow<A>(exp(logs.lower), exp(logs.upper));
+    const Floats<A> finite = roundedAs<A>([exponent](float b) { return roundedPower(b, exponent); }, base,
+                                          exp(logs.lower), exp(logs.upper));
     const float atZero = exponent > 0.0 ? 0.0f : std::numeric_limits<float>::infinity();
     const float atInfinity = exponent > 0.0 ? std::numeric_limits<float>::infinity() : 0.0f;
     const Floats<A> special = xsimd::select(base == Floats<A>(0.0f), Floats<A>(atZero),

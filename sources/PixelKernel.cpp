@@ -1,5 +1,7 @@
 #include "sources/PixelKernel.h"
 
+#include "Util/Assert.h"
+#include "shared/LutLimits.h"
 #include "sources/AcesGamutCompress.h"
 #include "sources/ArriLogC3.h"
 #include "sources/AcesPrimaries.h"
@@ -7,10 +9,10 @@
 #include "sources/KernelMath.h"
 #include "sources/LutSampling.h"
 #include "sources/OverlayRow.h"
+#include "sources/RoundedPower.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,13 +26,13 @@ float inverseExponent(float control)
 }
 
 // Raises v (already in 0..1) to e, keeping 0 at 0 whatever the exponent,
-// then clamps. An exponent of 1, the neutral control, skips the power: powf
-// returns every value of 0..1 unchanged for it, so the result is identical.
+// then clamps. An exponent of 1, the neutral control, skips the power: it
+// returns every value of 0..1 unchanged, so the result is identical.
 float clampedPower(float v, float e)
 {
     if (e == 1.0f)
         return v;
-    return clampUnit(v == 0.0f ? 0.0f : std::pow(v, e));
+    return clampUnit(v == 0.0f ? 0.0f : roundedPower(v, e));
 }
 
 // 1 − clamp(v · factor): temperature and the subtractive factors both work
@@ -108,7 +110,7 @@ float crunchChannel(float v, float l, float amount)
 rgba crunch(rgba c, float amount)
 {
     const float luma = kTnLumaRec709[0] * c.r + kTnLumaRec709[1] * c.g + kTnLumaRec709[2] * c.b;
-    const auto l = static_cast<float>(std::pow(static_cast<double>(luma > 0.0f ? luma : 0.0f), 0.6770480871200562));
+    const float l = roundedPower(luma > 0.0f ? luma : 0.0f, 0.6770480871200562);
     return {crunchChannel(c.r, l, amount), crunchChannel(c.g, l, amount), crunchChannel(c.b, l, amount), c.a};
 }
 
@@ -156,7 +158,7 @@ KernelConstants kernelConstants(const RenderParams& params)
 
     // V = 1 at saturation 0 makes the matrix the identity.
     const float s = params.saturation;
-    const auto v = static_cast<float>(std::pow(static_cast<double>(s > 0.0f ? 2.51f : 80.0f), static_cast<double>(s)));
+    const float v = roundedPower(s > 0.0f ? 2.51f : 80.0f, s);
     constants.saturationMatrix = {{
         {0.299f + 0.701f * v, 0.587f - 0.587f * v, 0.114f - 0.114f * v},
         {0.299f - 0.299f * v, 0.587f + 0.413f * v, 0.114f - 0.114f * v},
@@ -174,6 +176,11 @@ KernelConstants kernelConstants(const RenderParams& params)
     }();
     std::copy(gamutScales.begin(), gamutScales.end(), constants.gamutCompressionScale);
     return constants;
+}
+
+bool kernelsTakeTables(const RenderParams& params)
+{
+    return params.contrastLutDim <= kMaxLut1DSize;
 }
 
 namespace {
@@ -240,6 +247,7 @@ void gradeInto(const float* source, float* output, const RenderParams& params, c
 void gradeRow(const float* source, float* output, int count, const RenderParams& params,
               const KernelConstants& constants, int x, int y, int width, bool noOverlay)
 {
+    VEXA_ASSERT(kernelsTakeTables(params));
     const OverlayRow testRow(params.testImage, params.testImageSize, y, width, noOverlay);
     const OverlayRow guideRow(params.guideImage, params.guideImageSize, y, width, noOverlay);
     for (int i = 0; i < count; ++i) {

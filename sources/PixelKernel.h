@@ -22,6 +22,11 @@ struct KernelConstants
 
 KernelConstants kernelConstants(const RenderParams& params);
 
+// Whether the kernels can sample every table of the block: its 1D table holds
+// at most kMaxLut1DSize entries. gradeRow, gradePixel and processPixel take
+// only such blocks; the loaders make no others.
+bool kernelsTakeTables(const RenderParams& params);
+
 // Grades one pixel through the full stage chain. x and y are the pixel's
 // column and row in the frame, width the row length of the block's test and
 // guide images; a pixel outside those images skips both. noOverlay skips

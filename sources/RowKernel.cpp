@@ -1,5 +1,6 @@
 #include "sources/RowKernel.h"
 
+#include "shared/LutLimits.h"
 #include "sources/BatchedRowGraders.h"
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 namespace {
 
 // Every float of a table of that many colours has a 32-bit offset.
-bool fitsLatticeOffsets(std::uint64_t colours)
+constexpr bool fitsLatticeOffsets(std::uint64_t colours)
 {
     return 3 * colours <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 }
+
+static_assert(fitsLatticeOffsets(kMaxLut1DSize), "every 1D table the kernels take has 32-bit offsets");
 
 // The largest lattice edge whose cube cannot wrap in 64 bits; anything
 // larger is far past what fitsLatticeOffsets accepts anyway.
@@ -25,7 +28,7 @@ bool fitsBatchedKernel(const RenderParams& params)
                                   params.zonesLutDim, params.outputLutDim})
         if (n > kLargestCubableEdge || !fitsLatticeOffsets(n * n * n))
             return false;
-    return fitsLatticeOffsets(params.contrastLutDim);
+    return true;
 }
 
 } // namespace
@@ -76,6 +79,8 @@ RowKernel fastestRowKernel()
 
 RowGrader rowGrader(RowKernel kernel, const RenderParams& params)
 {
+    if (!kernelsTakeTables(params))
+        return nullptr;
     if (!fitsBatchedKernel(params))
         return gradeRow;
     switch (kernel) {

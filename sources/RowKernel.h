@@ -29,6 +29,7 @@ bool cpuRuns(RowKernel kernel);
 RowKernel fastestRowKernel();
 
 // The row function of kernel for the block: gradeRow itself for the scalar
-// kernel, and also when one of the block's tables holds more entries than the
-// batched kernel's 32-bit lattice offsets reach.
+// kernel, and also when one of the block's 3D tables holds more entries than
+// the batched kernel's 32-bit lattice offsets reach. Null when no kernel
+// takes the block's tables (kernelsTakeTables).
 RowGrader rowGrader(RowKernel kernel, const RenderParams& params);

@@ -1,5 +1,8 @@
 #include "sources/TintoraProcessor.h"
 
+#include "Spdlog/Format.h"
+#include "shared/BundleResources.h"
+#include "shared/LutLimits.h"
 #include "sources/CudaBackend.h"
 #include "sources/GpuFrame.h"
 #include "sources/OpenCLBackend.h"
@@ -22,6 +25,11 @@ TintoraProcessor::TintoraProcessor(OfxImageEffectHandle effect) : ImageProcessor
 
 void TintoraProcessor::preProcess()
 {
+    // A table no kernel can sample fails every path alike: the GPU kernel
+    // places values on a 1D table as the CPU kernels do.
+    if (!kernelsTakeTables(renderParams))
+        failWithFatalStatus(fmt::format("The contrast LUT holds {} entries; the kernels sample at most {}",
+                                        renderParams.contrastLutDim, kMaxLut1DSize));
     // Per-frame values of the block, derived once instead of per pixel.
     constants_ = kernelConstants(renderParams);
     gradeRow_ = rowGrader(rowKernel_, renderParams);

@@ -3,6 +3,7 @@
 
 #include "shared/FileArchive.h"
 #include "shared/LUTLoader.h"
+#include "shared/LutLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST(LUTLoaderFuzz, RandomEditsNeverBreakTheLoader)
         const std::uint64_t n = lut.getDimensions();
         const std::uint64_t entries = lut.getLUTType() == LUT3D ? n * n * n : n;
         const bool withinCap = n > 0 && n <= (lut.getLUTType() == LUT3D ? LUTLoader::kMax3DSize
-                                                                         : LUTLoader::kMax1DSize);
+                                                                         : kMaxLut1DSize);
         if (!withinCap || entries > text.size()) {
             ++inconsistent;
             continue;

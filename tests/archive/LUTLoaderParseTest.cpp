@@ -70,6 +70,7 @@ const CubeText kCubeTexts[] = {
     {"size beyond 64 bits", "LUT_3D_SIZE 99999999999999999999999\n0 0 0\n", false, 0, LUT3D, {}, {}, ""},
     {"1D size above the cap", "LUT_1D_SIZE 65537\n0 0 0\n", false, 0, LUT3D, {}, {}, ""},
     {"largest 3D size is read, not refused", "LUT_3D_SIZE 256\n0 0 0\n", false, 256, LUT3D, {}, {}, ""},
+    {"largest 1D size is read, not refused", "LUT_1D_SIZE 65536\n0 0 0\n", false, 65536, LUT1D, {}, {}, ""},
 };
 
 // Expected messages, apart from the rows' delimiter notes.
@@ -90,6 +91,7 @@ const std::pair<const char *, const char *> kFailureMessages[] = {
     {"size beyond 64 bits", "LUT_3D_SIZE is too large - "},
     {"1D size above the cap", "LUT_1D_SIZE is too large - "},
     {"largest 3D size is read, not refused", "Unexpected end of file during parsing - "},
+    {"largest 1D size is read, not refused", "Unexpected end of file during parsing - "},
 };
 
 std::string expectedMessage(const CubeText &row)

@@ -105,9 +105,9 @@ void setChannelStages(RenderParams& p)
 
 } // namespace
 
-OwnedLook exactLook()
+OwnedLook everyTableLook()
 {
-    OwnedLook look = named("channel stages and every table", 0.0f);
+    OwnedLook look = named("channel stages and every table", kSinglePowerTolerance);
     setChannelStages(look.params);
     setLuts(look);
     return look;
@@ -117,11 +117,11 @@ std::vector<OwnedLook> gpuLooks(int width, int height)
 {
     std::vector<OwnedLook> looks;
     looks.push_back(named("every stage off", 0.0f));
-    looks.push_back(exactLook());
+    looks.push_back(everyTableLook());
 
-    // Single-precision powers and the double saturation matrix: a few units
-    // in the last place, carried through the later tables.
-    OwnedLook every = exactLook();
+    // The double saturation matrix on top of the powers: a few units in the
+    // last place, carried through the later tables.
+    OwnedLook every = everyTableLook();
     every.name = "every stage with crunch and saturation";
     every.tolerance = 2e-6f;
     every.params.crunchAmount = 0.6f;
@@ -146,7 +146,7 @@ std::vector<OwnedLook> gpuLooks(int width, int height)
         looks.push_back(std::move(logC));
     }
 
-    OwnedLook overlays = named("test image and guide", 0.0f);
+    OwnedLook overlays = named("test image and guide", kSinglePowerTolerance);
     setChannelStages(overlays.params);
     overlays.params.testImage = keepImage(overlays, patternImage(width, height));
     overlays.params.testImageSize = static_cast<std::uint32_t>(overlays.images.back().size());
@@ -154,7 +154,7 @@ std::vector<OwnedLook> gpuLooks(int width, int height)
     overlays.params.guideImageSize = static_cast<std::uint32_t>(overlays.images.back().size());
     looks.push_back(std::move(overlays));
 
-    OwnedLook zones = named("zones", 0.0f);
+    OwnedLook zones = named("zones", kSinglePowerTolerance);
     setChannelStages(zones.params);
     zones.params.zonesLut = keep(zones, latticeOf(kWarmMap, 4));
     zones.params.zonesLutDim = 4;

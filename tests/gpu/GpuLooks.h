@@ -30,9 +30,14 @@ struct OwnedLook
 // Every look, for a frame of width × height (the size of its images).
 std::vector<OwnedLook> gpuLooks(int width, int height);
 
-// The look with every numeric stage and every table on whose arithmetic the
-// GPU kernel shares with the CPU kernel: tolerance 0.
-OwnedLook exactLook();
+// processPixel rounds each power once from double; the GPU kernel takes them
+// in single precision, as GPUs do, which lands up to a unit in the last place
+// away (1.2e-7 seen), carried through the later tables.
+inline constexpr float kSinglePowerTolerance = 3e-7f;
+
+// The look with every numeric stage (gamma and push/pull among them) and
+// every table on, within kSinglePowerTolerance.
+OwnedLook everyTableLook();
 
 // Float RGBA pixels, rows of `stride` pixels of which the first `width` are
 // the frame: values below 0, above 1, exactly 0 and 1, and alphas that vary.

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, HostKernelTest, testing::Range(0, static_cast<in
 // the CPU's result rounded to the nearest half.
 TEST(HostKernelFormatTest, HalfFloatsWithSwappedRedAndBlue)
 {
-    const OwnedLook look = exactLook();
+    const OwnedLook look = everyTableLook();
     const std::vector<_Float16> source = swappedHalfFrame(kWidth, kHeight);
     std::vector<_Float16> output(source.size(), static_cast<_Float16>(kPaddingMarker));
     runKernelOnHost({reinterpret_cast<const float*>(source.data()), kWidth, kWidth, kHeight, 1, 1, 0,
@@ -58,7 +58,7 @@ TEST(HostKernelFormatTest, HalfFloatsWithSwappedRedAndBlue)
 // first whatever swapRB says.
 TEST(HostKernelFormatTest, ConvertTo8BitWritesBytesUnswapped)
 {
-    OwnedLook look = exactLook();
+    OwnedLook look = everyTableLook();
     // A gain that pushes values past 1, an output table that leaves 0..1.
     look.params.outputLutDim = 0;
     const std::vector<float> source = oracleFrame(kWidth, kHeight, kWidth);

@@ -89,7 +89,7 @@ TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
 
     // Half floats with red and blue swapped, on the same kernel: within one
     // half of the CPU's result rounded, as the device's powers may tip it.
-    const OwnedLook look = exactLook();
+    const OwnedLook look = everyTableLook();
     std::vector<_Float16> source = swappedHalfFrame(kWidth, kHeight);
     std::vector<_Float16> output(source.size(), static_cast<_Float16>(kPaddingMarker));
     const cl_mem src = buffer(source.data(), source.size() * sizeof(_Float16));
@@ -133,7 +133,7 @@ TEST_F(OpenCLKernelTest, QueueHandleBackForAnotherContextGetsAKernelOfThatContex
     cl_context built = nullptr;
     ASSERT_EQ(clGetKernelInfo(second, CL_KERNEL_CONTEXT, sizeof built, &built, nullptr), CL_SUCCESS);
     EXPECT_EQ(built, other.context());
-    expectLookMatchesCpu(other.queue(), other.context(), second, exactLook());
+    expectLookMatchesCpu(other.queue(), other.context(), second, everyTableLook());
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 namespace {
 
 void expectColourNear(rgba actual, rgba expected, float tolerance)
@@ -115,6 +119,29 @@ TEST(GamutCompressTest, ColourWithoutAchromaticComponentBecomesBlack)
 {
     expectColourNear(ACESRefGamutCompress({0.0f, -0.5f, -1.0f, 1}), {0, 0, 0, 1}, 0.0f);
     expectColourNear(ACESRefGamutCompress({0.0f, 0.0f, 0.0f, 1}), {0, 0, 0, 1}, 0.0f);
+}
+
+// A signalling NaN is a NaN like any other: the achromatic value is the
+// largest of the other channels, as the batched kernel's lane-wise maximum
+// makes it, where std::fmax would give NaN.
+TEST(GamutCompressTest, SignallingNanChannelsCountAsQuietOnes)
+{
+    constexpr float kSignalling = std::numeric_limits<float>::signaling_NaN();
+    constexpr float kQuiet = std::numeric_limits<float>::quiet_NaN();
+    const rgba pairs[][2] = {
+        {{kSignalling, kSignalling, -0.0f, 1}, {kQuiet, kQuiet, -0.0f, 1}},
+        {{kSignalling, 0.5f, 0.25f, 1}, {kQuiet, 0.5f, 0.25f, 1}},
+        {{0.2f, kSignalling, 0.9f, 1}, {0.2f, kQuiet, 0.9f, 1}},
+        {{0.7f, -0.3f, kSignalling, 1}, {0.7f, -0.3f, kQuiet, 1}},
+    };
+    for (const auto& [signalling, quiet] : pairs) {
+        const rgba a = ACESRefGamutCompress(signalling);
+        const rgba b = ACESRefGamutCompress(quiet);
+        for (const auto& [x, y] : {std::pair{a.r, b.r}, std::pair{a.g, b.g}, std::pair{a.b, b.b}})
+            EXPECT_TRUE(std::isnan(x) ? std::isnan(y) : x == y) << x << " instead of " << y;
+    }
+    // (sNaN, sNaN, −0) has no achromatic component: black.
+    expectColourNear(ACESRefGamutCompress(pairs[0][0]), {0, 0, 0, 1}, 0.0f);
 }
 
 // The compression maps a distance equal to its limit onto the gamut
