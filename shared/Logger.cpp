@@ -72,6 +72,9 @@ std::recursive_mutex &creationMutex()
 }
 
 bool g_creating = false;
+// Every call retries an unopenable log file; the reason is worth one line per
+// process, not one per message.
+bool g_reportedUnopenable = false;
 
 } // namespace
 
@@ -90,7 +93,9 @@ std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
     try {
         s_logger = createFileLogger(root);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "Shadeforge OFX: cannot open the log file under %s: %s\n", root.c_str(), e.what());
+        if (!g_reportedUnopenable)
+            std::fprintf(stderr, "Shadeforge OFX: cannot open the log file under %s: %s\n", root.c_str(), e.what());
+        g_reportedUnopenable = true;
     }
     g_creating = false;
     return s_logger ? s_logger : standardErrorLogger();
