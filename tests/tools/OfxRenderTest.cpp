@@ -1,7 +1,7 @@
 #include "Frame.h"
+#include "ToolRun.h"
 
 #include "TempDir.h"
-#include "Util/RunProgram.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,19 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Runs the tool with an argument vector (no shell) and answers its exit code.
-int runTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), OFX_RENDER_PATH);
-    return vexa::runProgram(std::move(args));
-}
-
-std::string bundle()
-{
-    const char *path = std::getenv("SHADEFORGE_BUNDLE");
-    return path ? path : "";
-}
 
 TEST(ExrFiles, FloatPixelsSurviveAWriteAndARead)
 {
@@ -106,8 +93,8 @@ TEST(OfxRender, GradesAFrameThroughTheBundle)
     const std::string in = (dir / "in.exr").string();
     writeExr(in, input);
     const std::string plain = (dir / "plain.exr").string(), lifted = (dir / "lifted.exr").string();
-    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", plain}), 0);
-    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--set", "liftR=0.25", "--output", lifted}), 0);
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", plain}).code, 0);
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--set", "liftR=0.25", "--output", lifted}).code, 0);
 
     const Frame a = readExr(plain), b = readExr(lifted);
     ASSERT_EQ(a.pixels.size(), input.pixels.size());
@@ -131,8 +118,8 @@ TEST(OfxRender, OpenCLRenderMatchesTheCpuRender)
     std::vector<std::string> cpuArgs = look, openCLArgs = look;
     cpuArgs.insert(cpuArgs.end(), {"--output", cpu});
     openCLArgs.insert(openCLArgs.end(), {"--gpu", "opencl", "--output", openCL});
-    ASSERT_EQ(runTool(cpuArgs), 0);
-    ASSERT_EQ(runTool(openCLArgs), 0);
+    ASSERT_EQ(runTool(cpuArgs).code, 0);
+    ASSERT_EQ(runTool(openCLArgs).code, 0);
 
     const Frame a = readExr(cpu), b = readExr(openCL);
     ASSERT_EQ(a.pixels.size(), b.pixels.size());
@@ -164,7 +151,7 @@ TEST(OfxRender, RefusesBadCommandLines)
         {{"--bundle", bundle(), "--input", (dir / "none.exr").string(), "--output", out}, 1},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(runTool(row.args), row.code) << row.args.back();
+        EXPECT_EQ(runTool(row.args).code, row.code) << row.args.back();
 }
 
 } // namespace

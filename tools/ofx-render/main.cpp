@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ constexpr const char *kUsage =
     "                  [--host NAME] [--gpu opencl] [--set NAME=VALUE]... --output OUT.exr\n"
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
     "in the filter context and writes the result as float RGBA OpenEXR.\n"
-    "--gpu opencl renders with the first OpenCL device instead of the CPU.\n";
+    "--gpu opencl renders with the first OpenCL device instead of the CPU; only it\n"
+    "needs the OpenCL ICD loader (libOpenCL.so.1).\n";
 
 struct Options {
     std::string bundle = "/usr/OFX/Plugins/Shadeforge.ofx.bundle";
@@ -117,6 +119,10 @@ void copyFromImage(testhost::HostImage &image, Frame &frame)
 
 int run(const Options &options)
 {
+    // Before anything else: a machine without OpenCL says so at once.
+    std::optional<testhost::OpenCLDevice> device;
+    if (options.openCL)
+        device.emplace();
     Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
 
     testhost::HostConfig config;
@@ -141,11 +147,10 @@ int run(const Options &options)
     testhost::HostEffect &instance = plugin.instance();
     instance.findClip("Source")->image = &source;
     instance.findClip("Output")->image = &output;
-    if (options.openCL) {
-        testhost::OpenCLDevice device;
-        check(testhost::renderOnOpenCL(plugin, instance, {options.time, bounds}, device, device.queue()),
+    if (device)
+        check(testhost::renderOnOpenCL(plugin, instance, {options.time, bounds}, *device, device->queue()),
               "OpenCL render");
-    } else
+    else
         check(plugin.render(instance, {options.time, bounds}), "render");
 
     copyFromImage(output, frame);
