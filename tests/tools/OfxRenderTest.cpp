@@ -154,4 +154,34 @@ TEST(OfxRender, RefusesBadCommandLines)
         EXPECT_EQ(runTool(row.args).code, row.code) << row.args.back();
 }
 
+// Choices are set by index, and what a choice of looks lists depends on the
+// machine's look library (here: empty, so only its placeholder).
+TEST(OfxRender, AChoiceIndexPastTheOptionsNamesThem)
+{
+    TempDir dir;
+    const struct {
+        const char *assignment;
+        const char *message;
+    } rows[] = {
+        {"outputProfileOptions=1",
+         "cannot set outputProfileOptions to 1: the choice has only 1 option: 0 \"Select Output\"\n"},
+        {"idtProfile=-1", "cannot set idtProfile to -1: the choice has only 1 option: 0 \"Select Camera\"\n"},
+        {"colorPaletteAOptions=7",
+         "cannot set colorPaletteAOptions to 7: the choice has only 7 options: 0 \"None Selected\", 1 \"Belarin\", "
+         "2 \"Major\", 3 \"Minor\", 4 \"Negative Stock\", 5 \"Negative Stock GEN 2\", 6 \"Photo Stock\"\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.assignment);
+        const ToolRun run =
+            runTool({"--bundle", bundle(), "--size", "8x8", "--set", row.assignment, "--output", dir.file("out.exr")});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith(std::string("ofx-render: ") + row.message));
+    }
+    EXPECT_EQ(runTool({"--bundle", bundle(), "--size", "8x8", "--set", "colorPaletteAOptions=6", "--output",
+                       dir.file("out.exr")})
+                  .code,
+              0)
+        << "the last option is one";
+}
+
 } // namespace
