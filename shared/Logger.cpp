@@ -1,5 +1,6 @@
 #include "shared/Logger.h"
 
+#include "shared/LogFilePath.h"
 #include "shared/X02Path.h"
 
 #include <spdlog/pattern_formatter.h>
@@ -52,7 +53,7 @@ std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
     const std::string logs = ::detail::getX02PathUnder(root, X02PATH_LOGS);
     if (logs.empty())
         throw std::runtime_error("no Logs folder");
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/Shadeforge-OFX.log", kMaxFileSize,
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/" + kLogFileName, kMaxFileSize,
                                                                        kMaxFiles, false);
     auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
     spdlog::initialize_logger(logger);

@@ -109,11 +109,13 @@ TEST_F(LoggerTest, AnUnopenableLogIsReportedOncePerProcessAndMessagesStillReachS
                 std::exit(glLog::s_logger ? 1 : 0);
             },
             testing::ExitedWithCode(0),
-            testing::AllOf(
-                testing::ResultOf([](const std::string &errors) { return occurrences(errors, "cannot open the log file"); },
-                                  1u),
-                testing::HasSubstr("[error] message 1\n"), testing::HasSubstr("[error] message 2\n"),
-                testing::HasSubstr("[error] message 3\n")));
+            testing::AllOf(testing::ResultOf(
+                               [](const std::string &errors) {
+                                   return occurrences(errors, "cannot open the log file");
+                               },
+                               1u),
+                           testing::HasSubstr("[error] message 1\n"), testing::HasSubstr("[error] message 2\n"),
+                           testing::HasSubstr("[error] message 3\n")));
     }
 }
 

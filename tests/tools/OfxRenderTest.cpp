@@ -1,6 +1,8 @@
 #include "Frame.h"
 #include "ToolRun.h"
 
+#include "LogFile.h"
+#include "Occurrences.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -182,6 +185,32 @@ TEST(OfxRender, AChoiceIndexPastTheOptionsNamesThem)
                   .code,
               0)
         << "the last option is one";
+}
+
+// A bundle without its archive: the gamut limit's LUT cannot be loaded, so
+// the render fails, and the tool shows where the plug-in logs and what it
+// logged in this run only.
+TEST(OfxRender, AFailedRenderShowsThePluginsLogLinesOfThatRender)
+{
+    TempDir dir;
+    const std::filesystem::path broken = dir / "broken" / "Shadeforge.ofx.bundle";
+    std::filesystem::create_directories(broken / "Contents");
+    std::filesystem::copy(std::filesystem::path(bundle()) / "Contents" / "Linux-x86-64",
+                          broken / "Contents" / "Linux-x86-64");
+    const std::vector<std::string> args = {"--bundle", broken.string(), "--size", "8x8", "--set", "gamutRAdjust=1",
+                                           "--output", dir.file("out.exr")};
+    const std::string reason = "[error] Unable to load archive\n";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const ToolRun failed = runTool(args);
+        EXPECT_EQ(failed.code, 1);
+        EXPECT_THAT(failed.errors, testing::HasSubstr("ofx-render: render failed with status "));
+        EXPECT_THAT(failed.errors, testing::HasSubstr("the plug-in's log /usr/local/TintoraAi/Logs/Shadeforge-OFX.log "
+                                                      "has these lines from this render:\n"));
+        EXPECT_EQ(occurrences(failed.errors, reason), 1u) << "the lines of this run, not the earlier one's";
+        EXPECT_EQ(occurrences(logFileText(), reason), std::size_t(run));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.exr"));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include "Frame.h"
 #include "ParamAssignment.h"
+#include "PluginLog.h"
 
 #include "ofx/OfxParam.h"
+#include "shared/LogFilePath.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/LoadedBundle.h"
@@ -25,7 +27,8 @@ constexpr const char *kUsage =
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
     "in the filter context and writes the result as float RGBA OpenEXR.\n"
     "--gpu opencl renders with the first OpenCL device instead of the CPU; only it\n"
-    "needs the OpenCL ICD loader (libOpenCL.so.1).\n";
+    "needs the OpenCL ICD loader (libOpenCL.so.1).\n"
+    "When the plug-in fails, the lines it logged meanwhile follow the error.\n";
 
 struct Options {
     std::string bundle = "/usr/OFX/Plugins/Shadeforge.ofx.bundle";
@@ -92,10 +95,12 @@ Options parseOptions(int argc, char **argv)
     return options;
 }
 
-void check(OfxStatus status, const char *step)
+// A failed action of the plug-in, with what the plug-in logged about it.
+void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
 {
     if (status != kOfxStatOK)
-        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status));
+        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status) + "\n" +
+                                 log.report());
 }
 
 // OpenFX counts rows from the bottom, image files from the top.
@@ -131,14 +136,15 @@ int run(const Options &options)
     testhost::TestHost host(config);
     testhost::LoadedBundle bundle(options.bundle);
     testhost::HostedPlugin plugin(host, bundle);
-    check(plugin.load(), "load");
-    check(plugin.describe(), "describe");
-    check(plugin.describeInContext(kOfxImageEffectContextFilter), "describe in context");
+    const PluginLogExcerpt log(logFilePathUnder(kX02InstallRoot));
+    check(plugin.load(), "load", log);
+    check(plugin.describe(), "describe", log);
+    check(plugin.describeInContext(kOfxImageEffectContextFilter), "describe in context", log);
 
     testhost::ParamValues values;
     for (const std::string &assignment : options.assignments)
         addAssignment(plugin.contextDescriptor(kOfxImageEffectContextFilter).params, assignment, values);
-    check(plugin.createInstance(kOfxImageEffectContextFilter, values), "create instance");
+    check(plugin.createInstance(kOfxImageEffectContextFilter, values), "create instance", log);
 
     const OfxRectI bounds{0, 0, frame.width, frame.height};
     testhost::HostImage source(testhost::HostImage::Layout{bounds});
@@ -149,9 +155,9 @@ int run(const Options &options)
     instance.findClip("Output")->image = &output;
     if (device)
         check(testhost::renderOnOpenCL(plugin, instance, {options.time, bounds}, *device, device->queue()),
-              "OpenCL render");
+              "OpenCL render", log);
     else
-        check(plugin.render(instance, {options.time, bounds}), "render");
+        check(plugin.render(instance, {options.time, bounds}), "render", log);
 
     copyFromImage(output, frame);
     writeExr(options.output, frame);
