@@ -1,5 +1,6 @@
 #include "shared/Logger.h"
 
+#include "shared/LogFilePath.h"
 #include "shared/X02Path.h"
 
 #include <spdlog/pattern_formatter.h>
@@ -52,7 +53,7 @@ std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
     const std::string logs = ::detail::getX02PathUnder(root, X02PATH_LOGS);
     if (logs.empty())
         throw std::runtime_error("no Logs folder");
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/Shadeforge-OFX.log", kMaxFileSize,
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/" + kLogFileName, kMaxFileSize,
                                                                        kMaxFiles, false);
     auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
     spdlog::initialize_logger(logger);
@@ -72,6 +73,9 @@ std::recursive_mutex &creationMutex()
 }
 
 bool g_creating = false;
+// Every call retries an unopenable log file; the reason is worth one line per
+// process, not one per message.
+bool g_reportedUnopenable = false;
 
 } // namespace
 
@@ -90,7 +94,9 @@ std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
     try {
         s_logger = createFileLogger(root);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "Shadeforge OFX: cannot open the log file under %s: %s\n", root.c_str(), e.what());
+        if (!g_reportedUnopenable)
+            std::fprintf(stderr, "Shadeforge OFX: cannot open the log file under %s: %s\n", root.c_str(), e.what());
+        g_reportedUnopenable = true;
     }
     g_creating = false;
     return s_logger ? s_logger : standardErrorLogger();

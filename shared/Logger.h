@@ -14,7 +14,8 @@ extern std::shared_ptr<spdlog::logger> s_logger;
 
 // The shared logger, created on the first call. While no log file can be
 // opened (or while the logger is being created) messages go to standard
-// error, and the next call tries the file again.
+// error, and the next call tries the file again; the first failure to open
+// it is reported there, once per process.
 std::shared_ptr<spdlog::logger> &GetLogger();
 
 namespace detail {

@@ -1,5 +1,7 @@
 #include "sources/DefaultFilename.h"
 
+#include "sources/FileNameFromText.h"
+
 #include <algorithm>
 
 namespace TintoraBeta2 {
@@ -19,8 +21,7 @@ std::string getDefaultFilename(const PluginParams& params, int size)
     name += '-';
     name += std::to_string(size);
     std::replace(name.begin(), name.end(), ' ', '_');
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
+    return fileNameFromText(name);
 }
 
 } // namespace TintoraBeta2

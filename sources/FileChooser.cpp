@@ -2,6 +2,7 @@
 
 #include "sources/DefaultFilename.h"
 #include "sources/DialogModule.h"
+#include "sources/FileNameFromText.h"
 
 namespace TintoraBeta2 {
 
@@ -14,8 +15,11 @@ std::string getFilename(bool save, const PluginParams& params, int size, const s
     FileDialogRequest request;
     request.save = save;
     request.folder = folder;
-    if (save)
-        request.proposedName = name.empty() ? getDefaultFilename(params, size) : name;
+    if (save) {
+        request.proposedName = fileNameFromText(name);
+        if (request.proposedName.empty())
+            request.proposedName = getDefaultFilename(params, size);
+    }
     request.extension = extension;
     request.prompt = prompt;
     return dialogs->chooseFile(request);

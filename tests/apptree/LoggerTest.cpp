@@ -1,8 +1,10 @@
 #include "shared/Logger.h"
 
+#include "Occurrences.h"
 #include "Spdlog/Spdlog.h"
 #include "TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,6 +80,43 @@ TEST_F(LoggerTest, UnopenableLogGoesToStandardErrorAndIsRetriedLater)
     auto &logger = glLog::detail::GetLoggerUnder(orphanRoot);
     EXPECT_EQ(&logger, &glLog::s_logger);
     EXPECT_TRUE(fs::exists(dir.path() / "later" / "TintoraAi" / "Logs" / "Shadeforge-OFX.log"));
+}
+
+// Every call tries the file again, but says why it cannot once per process.
+// Each case runs in a fresh process (a re-run of this test, whatever the
+// parent already reported) that logs three times, as one render does.
+TEST_F(LoggerTest, AnUnopenableLogIsReportedOncePerProcessAndMessagesStillReachStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char *name;
+        void (*prepare)(const fs::path &root);
+    } rows[] = {
+        // The root's parent is missing, so no Logs folder can be made.
+        {"missing folder", [](const fs::path &) {}},
+        // A folder where the file should be.
+        {"file that cannot be opened",
+         [](const fs::path &root) { fs::create_directories(root / "Logs" / "Shadeforge-OFX.log"); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(
+            {
+                const fs::path root = dir.path() / "place" / "TintoraAi";
+                row.prepare(root);
+                for (int call = 1; call <= 3; ++call)
+                    glLog::detail::GetLoggerUnder(root.string() + "/")->error("message {}", call);
+                std::exit(glLog::s_logger ? 1 : 0);
+            },
+            testing::ExitedWithCode(0),
+            testing::AllOf(testing::ResultOf(
+                               [](const std::string &errors) {
+                                   return occurrences(errors, "cannot open the log file");
+                               },
+                               1u),
+                           testing::HasSubstr("[error] message 1\n"), testing::HasSubstr("[error] message 2\n"),
+                           testing::HasSubstr("[error] message 3\n")));
+    }
 }
 
 TEST_F(LoggerTest, ConcurrentFirstCallsAllGetTheFileLogger)

@@ -50,6 +50,37 @@ TEST_F(FileChooserTest, SaveDialogProposesAGivenName)
     EXPECT_EQ(saveDialog(params, "given"), (folder / "given").string());
 }
 
+// A look's or a LUT's name is proposed as a file of the dialog's folder: what
+// no file name can hold is replaced, and a name of dots gives way to the
+// look's default name.
+TEST_F(FileChooserTest, SaveDialogProposesANameThatIsAFileOfItsFolder)
+{
+    PluginParams params;
+    params.idtName = "Day/Night";
+    const struct
+    {
+        const char* given;
+        const char* proposed;
+    } rows[] = {
+        {"Day/Night", "Day_Night"},
+        {"Tab\tand\x7f", "Tab_and_"},
+        {"..", "Day_Night-33"},
+        {"", "Day_Night-33"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given);
+        std::string proposed, wouldSave;
+        DialogDriver driver([&](GtkFileChooserDialog* dialog) {
+            proposed = currentName(dialog);
+            wouldSave = chosenFile(dialog);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+        });
+        EXPECT_EQ(saveDialog(params, row.given), (folder / row.proposed).string());
+        EXPECT_EQ(proposed, row.proposed);
+        EXPECT_EQ(wouldSave, (folder / row.proposed).string());
+    }
+}
+
 // The export folder does not exist on most machines: the dialog then opens
 // in the nearest folder above it that does.
 TEST_F(FileChooserTest, MissingStartFolderOpensItsNearestExistingParent)

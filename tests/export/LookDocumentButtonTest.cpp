@@ -84,6 +84,24 @@ TEST_F(LookDocumentButtonTest, OkWithoutTypingExportsTheSampleSentences)
     EXPECT_EQ(doc.tagsAsTokenString(), kTagsSample);
 }
 
+// The file name proposed from the look's name replaces what no file name can
+// hold; the document keeps the name as typed.
+TEST_F(LookDocumentButtonTest, ProposedFileNameIsFitForAFileAndTheDocumentKeepsTheName)
+{
+    const struct
+    {
+        const char* name;
+        const char* proposed;
+    } rows[] = {{"Day/Night", "Day_Night"}, {"...", "Out_B-1"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path chosen = folder / (std::string(row.proposed) + ".x01");
+        ASSERT_EQ(exportAs(chosen.string(), {row.name}), kOfxStatOK);
+        EXPECT_EQ(proposedName, row.proposed);
+        EXPECT_EQ(readDocument(chosen).name, row.name);
+    }
+}
+
 TEST_F(LookDocumentButtonTest, ChosenNamesGetTheX01Extension)
 {
     const struct

@@ -1,5 +1,7 @@
 #include "tests/host/OpenCLDevice.h"
 
+#include "tests/host/OpenCLEntryPoints.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -13,28 +15,30 @@ void checkOpenCL(cl_int status, const char *what)
 
 OpenCLDevice::OpenCLDevice()
 {
+    const OpenCLEntryPoints &cl = openCL();
     cl_platform_id platform = nullptr;
-    checkOpenCL(clGetPlatformIDs(1, &platform, nullptr), "clGetPlatformIDs");
-    checkOpenCL(clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device_, nullptr), "clGetDeviceIDs");
+    checkOpenCL(cl.clGetPlatformIDs(1, &platform, nullptr), "clGetPlatformIDs");
+    checkOpenCL(cl.clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 1, &device_, nullptr), "clGetDeviceIDs");
     cl_int status = CL_SUCCESS;
-    context_ = clCreateContext(nullptr, 1, &device_, nullptr, nullptr, &status);
+    context_ = cl.clCreateContext(nullptr, 1, &device_, nullptr, nullptr, &status);
     checkOpenCL(status, "clCreateContext");
     newQueue();
 }
 
 OpenCLDevice::~OpenCLDevice()
 {
+    const OpenCLEntryPoints &cl = openCL();
     for (cl_command_queue queue : queues_) {
-        clFinish(queue);
-        clReleaseCommandQueue(queue);
+        cl.clFinish(queue);
+        cl.clReleaseCommandQueue(queue);
     }
-    clReleaseContext(context_);
+    cl.clReleaseContext(context_);
 }
 
 cl_command_queue OpenCLDevice::newQueue()
 {
     cl_int status = CL_SUCCESS;
-    cl_command_queue queue = clCreateCommandQueue(context_, device_, 0, &status);
+    cl_command_queue queue = openCL().clCreateCommandQueue(context_, device_, 0, &status);
     checkOpenCL(status, "clCreateCommandQueue");
     queues_.push_back(queue);
     return queue;

@@ -1,6 +1,7 @@
 #include "tests/host/OpenCLRender.h"
 
 #include "ofx/OfxImage.h"
+#include "tests/host/OpenCLEntryPoints.h"
 
 #include <stdexcept>
 #include <string>
@@ -14,8 +15,8 @@ public:
     Binding(HostImage &image, OpenCLDevice &device) : image_(image)
     {
         cl_int status = CL_SUCCESS;
-        buffer_ = clCreateBuffer(device.context(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, image.storage().size(),
-                                 image.storage().data(), &status);
+        buffer_ = openCL().clCreateBuffer(device.context(), CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR,
+                                          image.storage().size(), image.storage().data(), &status);
         checkOpenCL(status, "clCreateBuffer");
         hostData_ = image.props().pointer(kOfxImagePropData);
         image.props().set(kOfxImagePropData, 0, static_cast<void *>(buffer_));
@@ -23,16 +24,16 @@ public:
     ~Binding()
     {
         image_.props().set(kOfxImagePropData, 0, hostData_);
-        clReleaseMemObject(buffer_);
+        openCL().clReleaseMemObject(buffer_);
     }
     Binding(const Binding &) = delete;
     Binding &operator=(const Binding &) = delete;
 
     void readBack(cl_command_queue queue)
     {
-        checkOpenCL(clEnqueueReadBuffer(queue, buffer_, CL_TRUE, 0, image_.storage().size(), image_.storage().data(), 0,
-                                  nullptr, nullptr),
-              "clEnqueueReadBuffer");
+        checkOpenCL(openCL().clEnqueueReadBuffer(queue, buffer_, CL_TRUE, 0, image_.storage().size(),
+                                                 image_.storage().data(), 0, nullptr, nullptr),
+                    "clEnqueueReadBuffer");
     }
 
 private:
@@ -65,7 +66,7 @@ OfxStatus OpenCLClipImages::render(HostedPlugin &plugin, HostEffect &instance, R
     request.openCL = true;
     request.openCLQueue = queue;
     const OfxStatus status = plugin.render(instance, request);
-    checkOpenCL(clFinish(queue), "clFinish");
+    checkOpenCL(openCL().clFinish(queue), "clFinish");
     return status;
 }
 

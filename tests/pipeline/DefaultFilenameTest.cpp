@@ -28,6 +28,7 @@ const NameCase kNameCases[] = {
     // Only one trailing "-" goes, even when it belongs to the output's name.
     {"", "", "", "", "Out-", 33, "Out-33"},
     {"../../etc/x", "", "", "", "", 33, ".._.._etc_x-33"},
+    {"Cam\tA\\B", "", "", "", "", 65, "Cam_A_B-65"},
 };
 
 TEST(DefaultFilenameTest, JoinsTheChosenLutNamesAndTheSize)

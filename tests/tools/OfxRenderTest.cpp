@@ -1,7 +1,9 @@
 #include "Frame.h"
+#include "ToolRun.h"
 
+#include "LogFile.h"
+#include "Occurrences.h"
 #include "TempDir.h"
-#include "Util/RunProgram.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -17,19 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Runs the tool with an argument vector (no shell) and answers its exit code.
-int runTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), OFX_RENDER_PATH);
-    return vexa::runProgram(std::move(args));
-}
-
-std::string bundle()
-{
-    const char *path = std::getenv("SHADEFORGE_BUNDLE");
-    return path ? path : "";
-}
 
 TEST(ExrFiles, FloatPixelsSurviveAWriteAndARead)
 {
@@ -106,8 +96,8 @@ TEST(OfxRender, GradesAFrameThroughTheBundle)
     const std::string in = (dir / "in.exr").string();
     writeExr(in, input);
     const std::string plain = (dir / "plain.exr").string(), lifted = (dir / "lifted.exr").string();
-    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", plain}), 0);
-    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--set", "liftR=0.25", "--output", lifted}), 0);
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", plain}).code, 0);
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--set", "liftR=0.25", "--output", lifted}).code, 0);
 
     const Frame a = readExr(plain), b = readExr(lifted);
     ASSERT_EQ(a.pixels.size(), input.pixels.size());
@@ -131,8 +121,8 @@ TEST(OfxRender, OpenCLRenderMatchesTheCpuRender)
     std::vector<std::string> cpuArgs = look, openCLArgs = look;
     cpuArgs.insert(cpuArgs.end(), {"--output", cpu});
     openCLArgs.insert(openCLArgs.end(), {"--gpu", "opencl", "--output", openCL});
-    ASSERT_EQ(runTool(cpuArgs), 0);
-    ASSERT_EQ(runTool(openCLArgs), 0);
+    ASSERT_EQ(runTool(cpuArgs).code, 0);
+    ASSERT_EQ(runTool(openCLArgs).code, 0);
 
     const Frame a = readExr(cpu), b = readExr(openCL);
     ASSERT_EQ(a.pixels.size(), b.pixels.size());
@@ -164,7 +154,63 @@ TEST(OfxRender, RefusesBadCommandLines)
         {{"--bundle", bundle(), "--input", (dir / "none.exr").string(), "--output", out}, 1},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(runTool(row.args), row.code) << row.args.back();
+        EXPECT_EQ(runTool(row.args).code, row.code) << row.args.back();
+}
+
+// Choices are set by index, and what a choice of looks lists depends on the
+// machine's look library (here: empty, so only its placeholder).
+TEST(OfxRender, AChoiceIndexPastTheOptionsNamesThem)
+{
+    TempDir dir;
+    const struct {
+        const char *assignment;
+        const char *message;
+    } rows[] = {
+        {"outputProfileOptions=1",
+         "cannot set outputProfileOptions to 1: the choice has only 1 option: 0 \"Select Output\"\n"},
+        {"idtProfile=-1", "cannot set idtProfile to -1: the choice has only 1 option: 0 \"Select Camera\"\n"},
+        {"colorPaletteAOptions=7",
+         "cannot set colorPaletteAOptions to 7: the choice has only 7 options: 0 \"None Selected\", 1 \"Belarin\", "
+         "2 \"Major\", 3 \"Minor\", 4 \"Negative Stock\", 5 \"Negative Stock GEN 2\", 6 \"Photo Stock\"\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.assignment);
+        const ToolRun run =
+            runTool({"--bundle", bundle(), "--size", "8x8", "--set", row.assignment, "--output", dir.file("out.exr")});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith(std::string("ofx-render: ") + row.message));
+    }
+    EXPECT_EQ(runTool({"--bundle", bundle(), "--size", "8x8", "--set", "colorPaletteAOptions=6", "--output",
+                       dir.file("out.exr")})
+                  .code,
+              0)
+        << "the last option is one";
+}
+
+// A bundle without its archive: the gamut limit's LUT cannot be loaded, so
+// the render fails, and the tool shows where the plug-in logs and what it
+// logged in this run only.
+TEST(OfxRender, AFailedRenderShowsThePluginsLogLinesOfThatRender)
+{
+    TempDir dir;
+    const std::filesystem::path broken = dir / "broken" / "Shadeforge.ofx.bundle";
+    std::filesystem::create_directories(broken / "Contents");
+    std::filesystem::copy(std::filesystem::path(bundle()) / "Contents" / "Linux-x86-64",
+                          broken / "Contents" / "Linux-x86-64");
+    const std::vector<std::string> args = {"--bundle", broken.string(), "--size", "8x8", "--set", "gamutRAdjust=1",
+                                           "--output", dir.file("out.exr")};
+    const std::string reason = "[error] Unable to load archive\n";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const ToolRun failed = runTool(args);
+        EXPECT_EQ(failed.code, 1);
+        EXPECT_THAT(failed.errors, testing::HasSubstr("ofx-render: render failed with status "));
+        EXPECT_THAT(failed.errors, testing::HasSubstr("the plug-in's log /usr/local/TintoraAi/Logs/Shadeforge-OFX.log "
+                                                      "has these lines from this render:\n"));
+        EXPECT_EQ(occurrences(failed.errors, reason), 1u) << "the lines of this run, not the earlier one's";
+        EXPECT_EQ(occurrences(logFileText(), reason), std::size_t(run));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.exr"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 // Parses "name=value" against the parameters an effect defined, converting
 // the text by the parameter's kind (numbers in the "C" format, whatever the
-// locale). Throws std::invalid_argument naming what is wrong.
+// locale); a choice takes the index of an option. Throws
+// std::invalid_argument naming what is wrong, and for an index past a
+// choice's options, the options.
 void addAssignment(const testhost::HostParamSet &params, const std::string &assignment,
                    testhost::ParamValues &values);

@@ -3,8 +3,10 @@
 
 #include "Frame.h"
 #include "ParamAssignment.h"
+#include "PluginLog.h"
 
 #include "ofx/OfxParam.h"
+#include "shared/LogFilePath.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/LoadedBundle.h"
@@ -12,6 +14,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +26,9 @@ constexpr const char *kUsage =
     "                  [--host NAME] [--gpu opencl] [--set NAME=VALUE]... --output OUT.exr\n"
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
     "in the filter context and writes the result as float RGBA OpenEXR.\n"
-    "--gpu opencl renders with the first OpenCL device instead of the CPU.\n";
+    "--gpu opencl renders with the first OpenCL device instead of the CPU; only it\n"
+    "needs the OpenCL ICD loader (libOpenCL.so.1).\n"
+    "When the plug-in fails, the lines it logged meanwhile follow the error.\n";
 
 struct Options {
     std::string bundle = "/usr/OFX/Plugins/Shadeforge.ofx.bundle";
@@ -90,10 +95,12 @@ Options parseOptions(int argc, char **argv)
     return options;
 }
 
-void check(OfxStatus status, const char *step)
+// A failed action of the plug-in, with what the plug-in logged about it.
+void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
 {
     if (status != kOfxStatOK)
-        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status));
+        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status) + "\n" +
+                                 log.report());
 }
 
 // OpenFX counts rows from the bottom, image files from the top.
@@ -117,6 +124,10 @@ void copyFromImage(testhost::HostImage &image, Frame &frame)
 
 int run(const Options &options)
 {
+    // Before anything else: a machine without OpenCL says so at once.
+    std::optional<testhost::OpenCLDevice> device;
+    if (options.openCL)
+        device.emplace();
     Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
 
     testhost::HostConfig config;
@@ -125,14 +136,15 @@ int run(const Options &options)
     testhost::TestHost host(config);
     testhost::LoadedBundle bundle(options.bundle);
     testhost::HostedPlugin plugin(host, bundle);
-    check(plugin.load(), "load");
-    check(plugin.describe(), "describe");
-    check(plugin.describeInContext(kOfxImageEffectContextFilter), "describe in context");
+    const PluginLogExcerpt log(logFilePathUnder(kX02InstallRoot));
+    check(plugin.load(), "load", log);
+    check(plugin.describe(), "describe", log);
+    check(plugin.describeInContext(kOfxImageEffectContextFilter), "describe in context", log);
 
     testhost::ParamValues values;
     for (const std::string &assignment : options.assignments)
         addAssignment(plugin.contextDescriptor(kOfxImageEffectContextFilter).params, assignment, values);
-    check(plugin.createInstance(kOfxImageEffectContextFilter, values), "create instance");
+    check(plugin.createInstance(kOfxImageEffectContextFilter, values), "create instance", log);
 
     const OfxRectI bounds{0, 0, frame.width, frame.height};
     testhost::HostImage source(testhost::HostImage::Layout{bounds});
@@ -141,12 +153,11 @@ int run(const Options &options)
     testhost::HostEffect &instance = plugin.instance();
     instance.findClip("Source")->image = &source;
     instance.findClip("Output")->image = &output;
-    if (options.openCL) {
-        testhost::OpenCLDevice device;
-        check(testhost::renderOnOpenCL(plugin, instance, {options.time, bounds}, device, device.queue()),
-              "OpenCL render");
-    } else
-        check(plugin.render(instance, {options.time, bounds}), "render");
+    if (device)
+        check(testhost::renderOnOpenCL(plugin, instance, {options.time, bounds}, *device, device->queue()),
+              "OpenCL render", log);
+    else
+        check(plugin.render(instance, {options.time, bounds}), "render", log);
 
     copyFromImage(output, frame);
     writeExr(options.output, frame);
