@@ -9,6 +9,7 @@ namespace {
 
 using lutstest::encodePng;
 using lutstest::patternPixels;
+using lutstest::pngClaimingSize;
 
 class ImageContainerTest : public BundleFixture {
 protected:
@@ -89,30 +90,41 @@ TEST_F(ImageContainerTest, ANegativeSizeKeysTheImageByItsNameAlone)
     EXPECT_EQ(first->getImageSize(), 0u);
 }
 
-// An image the archive lacks, or whose bytes are no PNG, is all zero at the
-// requested size; the reason is logged.
-struct MissingCase {
+// An image the archive lacks, or whose bytes do not decode as a PNG, fails
+// with the fatal status and the reason logged, and nothing is cached: the
+// archive with a good PNG then gives the image.
+struct UnusableCase {
     const char *name;
     std::map<std::string, std::string> entries;
     const char *logged;
 };
 
-class UnusableImages : public ImageContainerTest, public testing::WithParamInterface<MissingCase> {};
+class UnusableImages : public ImageContainerTest, public testing::WithParamInterface<UnusableCase> {};
 
-TEST_P(UnusableImages, AreAllZero)
+TEST_P(UnusableImages, FailWithTheReasonLoggedAndNothingCached)
 {
     packArchive(GetParam().entries);
-    const Image *image = ImageContainer::getInstance().getImage("ramp.png", 4, 2, false);
-    EXPECT_EQ(pixelsOf(*image), std::vector<std::uint8_t>(4 * 4 * 2, 0));
+    EXPECT_EQ(raisedStatus([] { ImageContainer::getInstance().getImage("ramp.png", 4, 2, false); }),
+              kOfxStatErrFatal);
     EXPECT_NE(log.text().find(GetParam().logged), std::string::npos) << log.text();
+
+    packPattern();
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false);
+    EXPECT_EQ(pixelsOf(*image), patternPixels(kWidth, kHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, UnusableImages,
-    testing::Values(MissingCase{"Missing", {{"test_images/other.png", "x"}}, ""},
-                    MissingCase{"NotAPng", {{"test_images/ramp.png", "not a png"}}, "Unable to decode image ramp.png: "},
-                    MissingCase{"Truncated", {{"test_images/ramp.png", encodePng(patternPixels(4, 4), 4, 4).substr(0, 40)}},
-                                "Unable to decode image ramp.png: "}),
+    testing::Values(
+        UnusableCase{"Missing", {{"test_images/other.png", "x"}},
+                     "Unable to load image ramp.png: the bundle's archive lacks it"},
+        UnusableCase{"NotAPng", {{"test_images/ramp.png", "not a png"}}, "Unable to decode image ramp.png: not a PNG"},
+        UnusableCase{"Truncated",
+                     {{"test_images/ramp.png", encodePng(patternPixels(4, 4), 4, 4).substr(0, 60)}},
+                     "Unable to decode image ramp.png: "},
+        UnusableCase{"HugeHeader",
+                     {{"test_images/ramp.png", pngClaimingSize(60000, 60000)}},
+                     "Unable to decode image ramp.png: PNG size 60000x60000 outside 1..16384"}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(ImageContainerTest, WithoutAnArchiveTheFatalStatusAndNothingCached)

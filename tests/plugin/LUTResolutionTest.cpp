@@ -10,6 +10,7 @@
 #include "tests/catalogue/LookLibraryFiles.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/ImagePainting.h"
+#include "tests/luts/PngFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +98,44 @@ protected:
                 frame.values.insert(frame.values.end(), {out.r, out.g, out.b, out.a});
             }
         return frame;
+    }
+
+    // A copy of the built bundle's binary in folder, without a data.bin.
+    static std::filesystem::path copyOfTheBundleBinary(const TempDir &folder)
+    {
+        const std::filesystem::path copy = folder.path() / "Shadeforge.ofx.bundle";
+        const std::filesystem::path binary = std::filesystem::path("Contents") / "Linux-x86-64" / "Shadeforge.ofx";
+        std::filesystem::create_directories(copy / binary.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(bundlePath()) / binary, copy / binary);
+        return copy;
+    }
+
+    // The built bundle's data.bin with one entry changed (or left out when its
+    // new bytes are null), packed into the bundle copy at copy.
+    static void packChangedArchive(const std::filesystem::path &copy, const std::string &changed,
+                                   const std::string *bytes)
+    {
+        FileArchive original;
+        ASSERT_TRUE(original.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+        const TempDir staging;
+        FileArchive packed;
+        int index = 0;
+        for (const std::string &name : original.files()) {
+            std::vector<std::uint8_t> payload;
+            ASSERT_TRUE(original.readFile(name, payload)) << name;
+            payload.pop_back(); // the zero byte the reader appends
+            std::string content(payload.begin(), payload.end());
+            if (name == changed) {
+                if (!bytes)
+                    continue;
+                content = *bytes;
+            }
+            const std::string file = staging.file(std::to_string(index++));
+            std::ofstream(file, std::ios::binary) << content;
+            ASSERT_TRUE(packed.addFile(file, name)) << name;
+        }
+        std::filesystem::create_directories(copy / "Contents" / "Resources");
+        ASSERT_TRUE(packed.writeArchive((copy / "Contents" / "Resources" / "data.bin").string()));
     }
 
     static void expectSameFrames(const Frame &got, const Frame &want)
@@ -221,10 +260,7 @@ TEST_F(LUTResolutionTest, GuideAndTestImagesAppearUpright)
 TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
 {
     TempDir folder;
-    const std::filesystem::path copy = folder.path() / "Shadeforge.ofx.bundle";
-    const std::filesystem::path binary = std::filesystem::path("Contents") / "Linux-x86-64" / "Shadeforge.ofx";
-    std::filesystem::create_directories(copy / binary.parent_path());
-    std::filesystem::copy_file(std::filesystem::path(bundlePath()) / binary, copy / binary);
+    const std::filesystem::path copy = copyOfTheBundleBinary(folder);
 
     const struct {
         const char *what;
@@ -246,6 +282,51 @@ TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
     }
     const std::string text = logFileText();
     EXPECT_NE(text.find("Unable to load archive"), std::string::npos) << text;
+}
+
+// A test image or guide that cannot be made fails the render with the fatal
+// status and the reason logged, instead of a frame without it reported as
+// rendered. The header check refuses the huge PNG before anything is
+// reserved for it.
+TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
+{
+    const std::string ramp = "test_images/LightnesRamp.png";
+    std::vector<std::uint8_t> rampBytes;
+    {
+        FileArchive original;
+        ASSERT_TRUE(original.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+        ASSERT_TRUE(original.readFile(ramp, rampBytes));
+    }
+    const std::string truncated(rampBytes.begin(), rampBytes.begin() + rampBytes.size() / 2);
+    const std::string huge = lutstest::pngClaimingSize(60000, 60000);
+    const struct {
+        const char *what;
+        std::string entry;
+        const std::string *bytes;
+        ParamValues values;
+        const char *logged;
+    } cases[] = {
+        {"truncated ramp", ramp, &truncated, {{"testRampToggle", 1}}, "Unable to decode image LightnesRamp.png: "},
+        {"ramp whose header claims 60000 x 60000", ramp, &huge, {{"testRampToggle", 1}},
+         "Unable to decode image LightnesRamp.png: PNG size 60000x60000 outside 1..16384"},
+        {"missing guide", "test_images/vdzones.png", nullptr, {{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}},
+         "Unable to load image vdzones.png: the bundle's archive lacks it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Its own folder, so that each case loads a fresh copy of the bundle.
+        TempDir folder;
+        const std::filesystem::path copy = copyOfTheBundleBinary(folder);
+        packChangedArchive(copy, c.entry, c.bytes);
+        testhost::TestHost host(config);
+        testhost::LoadedBundle changed(copy.string());
+        testhost::HostedPlugin hosted(host, changed);
+        OfxStatus status = kOfxStatOK;
+        renderFrame(hosted, c.values, 64, 36, status);
+        EXPECT_EQ(status, kOfxStatErrFatal);
+        const std::string text = logFileText();
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    }
 }
 
 } // namespace
