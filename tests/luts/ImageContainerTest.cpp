@@ -2,8 +2,10 @@
 #include "PngFiles.h"
 
 #include "shared/ImageContainer.h"
+#include "shared/LanczosResize.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -81,6 +83,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ImageSizes,
                                          SizeCase{"OnePixel", 1, 1}, SizeCase{"ZeroWidth", 0, 4},
                                          SizeCase{"ZeroBoth", 0, 0}),
                          [](const auto &info) { return info.param.name; });
+
+// An opaque square on a transparent ground, resized by 5/4: Lanczos ringing
+// may not spill coverage past the square's edge. Each pixel is covered
+// wholly or not at all, never where its centre lies outside the square, and
+// always where it lies a source pixel inside; covered pixels keep the
+// resized colours.
+TEST_F(ImageContainerTest, ResizedCoverageStopsAtTheDrawnEdge)
+{
+    constexpr std::uint32_t kSide = 16, kTarget = 20;
+    constexpr std::uint32_t kLow = 5, kHigh = 11; // the square's first and past-last source pixel
+    std::vector<std::uint8_t> square(4 * kSide * kSide, 0);
+    for (std::uint32_t y = kLow; y < kHigh; ++y)
+        for (std::uint32_t x = kLow; x < kHigh; ++x)
+            std::copy_n(std::array<std::uint8_t, 4>{200, 90, 30, 255}.begin(), 4, square.begin() + 4 * (y * kSide + x));
+    packArchive({{"test_images/ramp.png", encodePng(square, kSide, kSide)}});
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", kTarget, kTarget, false);
+    std::vector<std::uint8_t> colours(4 * kTarget * kTarget);
+    resizeLanczos3(square.data(), kSide, kSide, colours.data(), kTarget, kTarget);
+
+    // A target pixel's centre in source pixels, against the square's edges.
+    const auto inside = [](std::uint32_t target, double margin) {
+        const double centre = (target + 0.5) * kSide / kTarget;
+        return centre > kLow + margin && centre < kHigh - margin;
+    };
+    std::size_t covered = 0;
+    for (std::uint32_t y = 0; y < kTarget; ++y) {
+        for (std::uint32_t x = 0; x < kTarget; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const std::uint8_t *pixel = image->getImageData() + 4 * (y * kTarget + x);
+            ASSERT_TRUE(pixel[3] == 0 || pixel[3] == 255) << int(pixel[3]);
+            if (pixel[3] == 0) {
+                EXPECT_FALSE(inside(x, 1.0) && inside(y, 1.0));
+                continue;
+            }
+            ++covered;
+            EXPECT_TRUE(inside(x, 0.0) && inside(y, 0.0));
+            EXPECT_TRUE(std::equal(pixel, pixel + 3, colours.begin() + 4 * (y * kTarget + x)));
+        }
+    }
+    EXPECT_GT(covered, 0u);
+}
 
 TEST_F(ImageContainerTest, ANegativeSizeKeysTheImageByItsNameAlone)
 {

@@ -4,6 +4,7 @@
 #include "ofx/OfxParam.h"
 #include "ofx/PluginFactory.h"
 #include "shared/FileArchive.h"
+#include "shared/PngDecode.h"
 #include "sources/ParameterPreparation.h"
 #include "sources/PixelKernel.h"
 #include "sources/TintoraZR.h"
@@ -224,6 +225,58 @@ TEST_F(LUTResolutionTest, GuideAtFullHDMatchesTheKernelOnEveryPixel)
 {
     const ParamValues guide{{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}};
     expectSameFrames(renderInBundle(guide, 1920, 1080), kernelFrame(guide, 1920, 1080));
+}
+
+// Away from the guide's own size the resized guide may draw nothing outside
+// its bar: at 2880 × 1620 every pixel that the guide changes lies within half
+// a guide pixel of one the guide draws, and the bar's inside is drawn.
+TEST_F(LUTResolutionTest, GuideAwayFromItsOwnSizeReplacesNothingOutsideWhatItDraws)
+{
+    constexpr int kWidth = 2880, kHeight = 1620;
+    FileArchive archive;
+    ASSERT_TRUE(archive.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(archive.readFile("test_images/vdzones.png", bytes));
+    DecodedPng guide;
+    std::string error;
+    ASSERT_TRUE(decodePng(bytes, guide, error)) << error;
+    ASSERT_NE(guide.width, std::uint32_t(kWidth)) << "the guide must be resized here";
+    // Whether the guide draws at a point in guide pixels, rows counted from
+    // the bottom as in the frame.
+    const auto draws = [&](double x, double y) {
+        if (x < 0 || y < 0 || x >= guide.width || y >= guide.height)
+            return false;
+        const auto column = static_cast<std::size_t>(x);
+        const std::size_t row = guide.height - 1 - static_cast<std::size_t>(y);
+        return guide.pixels[4 * (row * guide.width + column) + 3] != 0;
+    };
+    const auto drawsAround = [&](double x, double y, double reach, bool everywhere) {
+        const bool corners[] = {draws(x - reach, y - reach), draws(x + reach, y - reach), draws(x - reach, y + reach),
+                                draws(x + reach, y + reach)};
+        return everywhere ? std::all_of(std::begin(corners), std::end(corners), [](bool b) { return b; })
+                          : std::any_of(std::begin(corners), std::end(corners), [](bool b) { return b; });
+    };
+
+    const Frame zones = renderInBundle({{"testVDLUTToggle", 1}}, kWidth, kHeight);
+    const Frame guided = renderInBundle({{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}}, kWidth, kHeight);
+    const double scale = static_cast<double>(guide.width) / kWidth;
+    std::size_t strays = 0, inside = 0, insideReplaced = 0;
+    std::string firstStray;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const double gx = (x + 0.5) * scale, gy = (y + 0.5) * scale;
+            const bool replaced = !std::equal(zones.pixel(x, y), zones.pixel(x, y) + 3, guided.pixel(x, y));
+            if (replaced && !drawsAround(gx, gy, 0.5, false) && strays++ == 0)
+                firstStray = std::to_string(x) + "," + std::to_string(y);
+            if (drawsAround(gx, gy, 1.0, true)) {
+                ++inside;
+                insideReplaced += replaced;
+            }
+        }
+    }
+    EXPECT_EQ(strays, 0u) << "the guide replaced pixels away from what it draws, the first at " << firstStray;
+    ASSERT_GT(inside, std::size_t(kWidth)) << "the guide draws its bar";
+    EXPECT_GE(insideReplaced, inside * 9 / 10);
 }
 
 // OpenFX counts rows from the bottom. Our guide PNG has its zone bar along
