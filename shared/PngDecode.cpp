@@ -1,5 +1,8 @@
 #include "shared/PngDecode.h"
 
+#include "Spdlog/Format.h"
+
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -72,15 +75,14 @@ std::optional<Header> readHeader(const std::vector<std::uint8_t> &bytes, std::st
 bool plausibleSize(const Header &header, std::size_t compressedBytes, std::string &error)
 {
     if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide || header.height > kMaxPngSide) {
-        error = "PNG size " + std::to_string(header.width) + "x" + std::to_string(header.height) +
-                " outside 1.." + std::to_string(kMaxPngSide);
+        error = fmt::format("PNG size {}x{} outside 1..{}", header.width, header.height, kMaxPngSide);
         return false;
     }
     // One filter byte per row, then the row's pixels packed to whole bytes.
     const std::uint64_t rowBytes = 1 + (std::uint64_t{header.width} * header.bitsPerPixel + 7) / 8;
     if (rowBytes * header.height > kMaxDeflateRatio * compressedBytes) {
-        error = "PNG size " + std::to_string(header.width) + "x" + std::to_string(header.height) + " needs more than its " +
-                std::to_string(compressedBytes) + " bytes can hold";
+        error = fmt::format("PNG size {}x{} needs more than its {} bytes can hold", header.width, header.height,
+                            compressedBytes);
         return false;
     }
     return true;
