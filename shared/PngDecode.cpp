@@ -70,19 +70,50 @@ std::optional<Header> readHeader(const std::vector<std::uint8_t> &bytes, std::st
     return header;
 }
 
+// The bytes of image data the chunks after the header carry, up to the end
+// chunk, or the reason they cannot be read.
+std::optional<std::uint64_t> imageDataBytes(const std::vector<std::uint8_t> &bytes, std::string &error)
+{
+    std::uint64_t total = 0;
+    // Each chunk: length, type, data, checksum.
+    for (std::size_t at = kSignature.size();; ) {
+        if (bytes.size() - at < 12 || bigEndian32(bytes.data() + at) > bytes.size() - at - 12) {
+            error = "PNG cut short";
+            return std::nullopt;
+        }
+        const std::uint32_t length = bigEndian32(bytes.data() + at);
+        const std::uint8_t *type = bytes.data() + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return total;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            // No encoder writes an empty one, and the decoder copies the
+            // first into a buffer it has not made yet.
+            if (length == 0) {
+                error = "empty PNG image data chunk";
+                return std::nullopt;
+            }
+            total += length;
+        }
+        at += 12 + std::size_t{length};
+    }
+}
+
 // Whether the declared size is one to decode: within the bound, and no more
-// filtered rows than the compressed bytes can hold.
-bool plausibleSize(const Header &header, std::size_t compressedBytes, std::string &error)
+// filtered rows than the compressed image data can expand to.
+bool plausibleSize(const Header &header, const std::vector<std::uint8_t> &bytes, std::string &error)
 {
     if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide || header.height > kMaxPngSide) {
         error = fmt::format("PNG size {}x{} outside 1..{}", header.width, header.height, kMaxPngSide);
         return false;
     }
+    const std::optional<std::uint64_t> compressed = imageDataBytes(bytes, error);
+    if (!compressed)
+        return false;
     // One filter byte per row, then the row's pixels packed to whole bytes.
     const std::uint64_t rowBytes = 1 + (std::uint64_t{header.width} * header.bitsPerPixel + 7) / 8;
-    if (rowBytes * header.height > kMaxDeflateRatio * compressedBytes) {
-        error = fmt::format("PNG size {}x{} needs more than its {} bytes can hold", header.width, header.height,
-                            compressedBytes);
+    if (rowBytes * header.height > kMaxDeflateRatio * *compressed) {
+        error = fmt::format("PNG size {}x{} needs more than its {} bytes of image data can hold", header.width,
+                            header.height, *compressed);
         return false;
     }
     return true;
@@ -94,7 +125,7 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
 {
     out = DecodedPng{};
     const std::optional<Header> header = readHeader(bytes, error);
-    if (!header || !plausibleSize(*header, bytes.size(), error))
+    if (!header || !plausibleSize(*header, bytes, error))
         return false;
     if (bytes.size() > INT_MAX) {
         error = "PNG of more than 2 GiB";

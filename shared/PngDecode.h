@@ -28,6 +28,6 @@ struct DecodedPng {
 
 // Decodes PNG bytes (bytes after the PNG's end are ignored). False, with the
 // reason in error, when they do not decode. The header's size is checked
-// before anything is allocated: a side above kMaxPngSide, or more image data
-// than the compressed bytes could ever expand to, is refused.
+// before anything is allocated: a side above kMaxPngSide, or more pixels than
+// the chunks' compressed image data could ever expand to, is refused.
 bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::string &error);

@@ -55,9 +55,9 @@ TEST(PngDecode, DenselyCompressedLargeImageDecodes)
     EXPECT_EQ(pixelsOf(decoded), flat);
 }
 
-// A header whose size is out of bounds, or more than its bytes can hold, is
-// refused from the header alone, before the decoder runs (whose own errors
-// read differently) and so before it reserves anything.
+// A header whose size is out of bounds, or more than its image data can
+// hold, is refused before the decoder runs (whose own errors read
+// differently) and so before it reserves anything.
 struct HeaderCase {
     const char *name;
     std::uint32_t width;
@@ -87,13 +87,39 @@ INSTANTIATE_TEST_SUITE_P(
                                "PNG size 16384x16384 needs more than its "}),
     [](const auto &info) { return info.param.name; });
 
-TEST(PngDecode, NotAPngIsRefused)
+// A valid PNG with an empty image data chunk before its own.
+std::vector<std::uint8_t> withEmptyImageData()
 {
-    for (const std::string &text : {std::string(), std::string("not a png at all, but long enough")}) {
+    std::vector<std::uint8_t> bytes = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
+    std::vector<std::uint8_t> chunk{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    lodepng_chunk_generate_crc(chunk.data());
+    constexpr std::size_t kAfterTheHeader = 8 + 25;
+    bytes.insert(bytes.begin() + kAfterTheHeader, chunk.begin(), chunk.end());
+    return bytes;
+}
+
+// Bytes that are no PNG, or whose chunks do not hold together, are refused
+// before the decoder runs.
+TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
+{
+    const std::vector<std::uint8_t> valid = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
+    const struct {
+        const char *what;
+        std::vector<std::uint8_t> bytes;
+        const char *reason;
+    } cases[] = {
+        {"nothing", {}, "not a PNG"},
+        {"text", bytesOf("not a png at all, but long enough"), "not a PNG"},
+        {"cut inside a chunk", {valid.begin(), valid.begin() + 40}, "PNG cut short"},
+        {"without its end chunk", {valid.begin(), valid.end() - 12}, "PNG cut short"},
+        {"an empty image data chunk", withEmptyImageData(), "empty PNG image data chunk"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         DecodedPng decoded;
         std::string error;
-        EXPECT_FALSE(decodePng(bytesOf(text), decoded, error));
-        EXPECT_EQ(error, "not a PNG");
+        EXPECT_FALSE(decodePng(c.bytes, decoded, error));
+        EXPECT_EQ(error, c.reason);
     }
 }
 
