@@ -15,13 +15,14 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
 # Debian's static archives of the compression libraries go into the bundle
 # itself, so that a host needs nothing of ours but the C and C++ runtimes.
-# (Debian's libpng16.a is not position independent: see shared/PngDecode.cpp.)
 foreach(_archive z lz4 lzma)
   find_library(SHADEFORGE_STATIC_${_archive} lib${_archive}.a REQUIRED)
   add_library(static_${_archive} STATIC IMPORTED)
   set_target_properties(static_${_archive} PROPERTIES IMPORTED_LOCATION ${SHADEFORGE_STATIC_${_archive}})
 endforeach()
-find_path(LODEPNG_INCLUDE_DIR lodepng.h REQUIRED)
+# The bundle's PNG decoder, header-only (Debian ships no static PNG decoder
+# that a shared library can take in).
+find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 find_package(OpenCL REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(glm REQUIRED)

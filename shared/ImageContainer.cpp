@@ -15,6 +15,17 @@ std::string cacheKey(const std::string &fileName, int width, int height)
     return fmt::format("{}_{}x{}", fileName, width, height);
 }
 
+// An overlay pixel with any alpha replaces the frame's pixel outright, and
+// Lanczos ringing leaves a little alpha a pixel or two outside every drawn
+// edge. A resized pixel therefore covers the frame only where at least half
+// of it is covered, and then wholly; its colours stay as resized.
+void coverWholePixelsOnly(Image &image)
+{
+    std::uint8_t *pixels = image.getImageData();
+    for (std::size_t alpha = 3; alpha < image.getImageSize(); alpha += 4)
+        pixels[alpha] = pixels[alpha] >= 128 ? 255 : 0;
+}
+
 } // namespace
 
 ImageContainer &ImageContainer::getInstance()
@@ -31,7 +42,7 @@ const Image *ImageContainer::getImage(const std::string &fileName, int width, in
     if (const auto found = m_images.find(key); found != m_images.end())
         return found->second.get();
 
-    auto decoded = std::make_unique<const Image>(fileName, flip);
+    auto decoded = std::make_unique<Image>(fileName, flip);
     if (static_cast<std::int64_t>(decoded->getWidth()) != width ||
         static_cast<std::int64_t>(decoded->getHeight()) != height) {
         const std::uint32_t targetWidth = width > 0 ? static_cast<std::uint32_t>(width) : 0;
@@ -39,11 +50,13 @@ const Image *ImageContainer::getImage(const std::string &fileName, int width, in
         // The render block counts an image's bytes in 32 bits.
         if (std::uint64_t{4} * targetWidth * targetHeight > std::numeric_limits<std::int32_t>::max())
             throw std::length_error(fmt::format("image size {}x{} too large", width, height));
-        std::vector<std::uint8_t> pixels(std::size_t{4} * targetWidth * targetHeight, 0);
-        if (!pixels.empty() && decoded->getImageSize() != 0)
-            pixels = resizeLanczos3(decoded->getImageData(), decoded->getWidth(), decoded->getHeight(), targetWidth,
-                                    targetHeight);
-        decoded = std::make_unique<const Image>(targetWidth, targetHeight, pixels);
+        auto resized = std::make_unique<Image>(targetWidth, targetHeight);
+        if (resized->getImageSize() != 0) {
+            resizeLanczos3(decoded->getImageData(), decoded->getWidth(), decoded->getHeight(),
+                           resized->getImageData(), targetWidth, targetHeight);
+            coverWholePixelsOnly(*resized);
+        }
+        decoded = std::move(resized);
     }
     return m_images.emplace(key, std::move(decoded)).first->second.get();
 }

@@ -14,9 +14,11 @@ class ImageContainer {
 public:
     static ImageContainer &getInstance();
 
-    // The named image at width × height (the PNG itself at its own size,
-    // else a Lanczos-resized copy; all zero when the PNG is missing or does
-    // not decode). A negative size keys the image by its name alone.
+    // The named image at width × height: the PNG itself at its own size,
+    // else a Lanczos-resized copy whose alpha is 0 or 255 (covered where at
+    // least half covered). A PNG that is missing or does not decode fails
+    // with kOfxStatErrFatal and leaves nothing cached. A negative size keys
+    // the image by its name alone.
     const Image *getImage(const std::string &fileName, int width, int height, bool flip);
 
 private:

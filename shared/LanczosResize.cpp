@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -58,9 +59,8 @@ std::uint8_t toByte(float value)
 
 } // namespace
 
-std::vector<std::uint8_t> resizeLanczos3(const std::uint8_t *source, std::uint32_t sourceWidth,
-                                         std::uint32_t sourceHeight, std::uint32_t targetWidth,
-                                         std::uint32_t targetHeight)
+void resizeLanczos3(const std::uint8_t *source, std::uint32_t sourceWidth, std::uint32_t sourceHeight,
+                    std::uint8_t *target, std::uint32_t targetWidth, std::uint32_t targetHeight)
 {
     const std::vector<Taps> across = axisTaps(sourceWidth, targetWidth);
     const std::vector<Taps> down = axisTaps(sourceHeight, targetHeight);
@@ -80,7 +80,6 @@ std::vector<std::uint8_t> resizeLanczos3(const std::uint8_t *source, std::uint32
         }
     }
 
-    std::vector<std::uint8_t> target(std::size_t{kChannels} * targetWidth * targetHeight);
     const std::size_t rowLength = std::size_t{kChannels} * targetWidth;
     for (std::uint32_t y = 0; y < targetHeight; ++y) {
         const Taps &taps = down[y];
@@ -91,5 +90,4 @@ std::vector<std::uint8_t> resizeLanczos3(const std::uint8_t *source, std::uint32
             target[y * rowLength + i] = toByte(value);
         }
     }
-    return target;
 }

@@ -1,17 +1,33 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+// Bytes from the C allocator, given back to it: the decoder's own result,
+// kept as the image's pixels without a copy.
+struct FreeBytes {
+    void operator()(std::uint8_t *bytes) const noexcept { std::free(bytes); }
+};
+using MallocBytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
+
+// The widest and tallest PNG decoded: far above any frame size, and small
+// enough that an image's bytes fit the 32 bits the render counts them in.
+constexpr std::uint32_t kMaxPngSide = 16384;
 
 // A PNG of any colour type and depth as 8-bit RGBA, rows from the top.
 struct DecodedPng {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
+    MallocBytes pixels; // width · height · 4 bytes
+
+    std::size_t byteCount() const { return std::size_t{4} * width * height; }
 };
 
 // Decodes PNG bytes (bytes after the PNG's end are ignored). False, with the
-// decoder's reason in error, when they do not decode or the image's byte
-// count does not fit 32 bits.
+// reason in error, when they do not decode. The header's size is checked
+// before anything is allocated: a side above kMaxPngSide, or more pixels than
+// the chunks' compressed image data could ever expand to, is refused.
 bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::string &error);

@@ -2,12 +2,14 @@
 
 #include "shared/FileArchive.h"
 #include "shared/LUTLoader.h"
+#include "shared/PngDecode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <lodepng.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +106,24 @@ TEST_F(BundleDataTest, HoldsEveryExpectedEntry)
     }
     const std::vector<std::string> files = archive.files();
     EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), expected);
+}
+
+// The bundle decodes its own PNGs with the decoder compiled into it: on every
+// one it gives what the reference decoder does.
+TEST_F(BundleDataTest, TheBundlesDecoderReadsEveryPngAsTheReferenceDecoder)
+{
+    for (const std::string &name : kGeneratedEntries) {
+        if (!name.ends_with(".png"))
+            continue;
+        SCOPED_TRACE(name);
+        const Png reference = png(name);
+        DecodedPng decoded;
+        std::string error;
+        ASSERT_TRUE(decodePng(entry(name), decoded, error)) << error;
+        ASSERT_EQ(decoded.width, reference.width);
+        ASSERT_EQ(decoded.height, reference.height);
+        EXPECT_TRUE(std::equal(reference.pixels.begin(), reference.pixels.end(), decoded.pixels.get()));
+    }
 }
 
 TEST_F(BundleDataTest, GamutLimitsPullInOnlyTheirOwnPrimary)

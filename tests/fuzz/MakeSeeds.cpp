@@ -9,6 +9,8 @@
 #include "shared/FileArchive.h"
 #include "tests/looks/X01TestDocuments.h"
 
+#include <lodepng.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -106,6 +108,21 @@ void archive()
     fs::remove(cube);
 }
 
+// PNGs of the kinds the decoder turns into RGBA: colour with alpha, and grey.
+void pngs()
+{
+    std::vector<unsigned char> png;
+    const std::vector<unsigned char> rgba{255, 0, 0, 255, 0,  255, 0,  128, 0, 0, 255, 0,
+                                          9,   9, 9, 9,   90, 90,  90, 255, 1, 2, 3,   4};
+    if (lodepng::encode(png, rgba, 3, 2, LCT_RGBA, 8) != 0)
+        throw std::runtime_error("cannot encode the RGBA seed");
+    put("png/rgba.png", Bytes(png.begin(), png.end()));
+    png.clear();
+    if (lodepng::encode(png, std::vector<unsigned char>{0, 64, 128, 255}, 2, 2, LCT_GREY, 8) != 0)
+        throw std::runtime_error("cannot encode the grey seed");
+    put("png/grey.png", Bytes(png.begin(), png.end()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,6 +138,7 @@ int main(int argc, char **argv)
     compressedStreams();
     textInputs();
     archive();
+    pngs();
     writeExr((g_root / "exr/frame.exr").string(), makeTestFrame(4, 2));
     return 0;
 }

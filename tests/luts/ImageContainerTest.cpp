@@ -2,13 +2,16 @@
 #include "PngFiles.h"
 
 #include "shared/ImageContainer.h"
+#include "shared/LanczosResize.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 using lutstest::encodePng;
 using lutstest::patternPixels;
+using lutstest::pngClaimingSize;
 
 class ImageContainerTest : public BundleFixture {
 protected:
@@ -81,6 +84,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ImageSizes,
                                          SizeCase{"ZeroBoth", 0, 0}),
                          [](const auto &info) { return info.param.name; });
 
+// An opaque square on a transparent ground, resized by 5/4: Lanczos ringing
+// may not spill coverage past the square's edge. Each pixel is covered
+// wholly or not at all, never where its centre lies outside the square, and
+// always where it lies a source pixel inside; covered pixels keep the
+// resized colours.
+TEST_F(ImageContainerTest, ResizedCoverageStopsAtTheDrawnEdge)
+{
+    constexpr std::uint32_t kSide = 16, kTarget = 20;
+    constexpr std::uint32_t kLow = 5, kHigh = 11; // the square's first and past-last source pixel
+    std::vector<std::uint8_t> square(4 * kSide * kSide, 0);
+    for (std::uint32_t y = kLow; y < kHigh; ++y)
+        for (std::uint32_t x = kLow; x < kHigh; ++x)
+            std::copy_n(std::array<std::uint8_t, 4>{200, 90, 30, 255}.begin(), 4, square.begin() + 4 * (y * kSide + x));
+    packArchive({{"test_images/ramp.png", encodePng(square, kSide, kSide)}});
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", kTarget, kTarget, false);
+    std::vector<std::uint8_t> colours(4 * kTarget * kTarget);
+    resizeLanczos3(square.data(), kSide, kSide, colours.data(), kTarget, kTarget);
+
+    // A target pixel's centre in source pixels, against the square's edges.
+    const auto inside = [](std::uint32_t target, double margin) {
+        const double centre = (target + 0.5) * kSide / kTarget;
+        return centre > kLow + margin && centre < kHigh - margin;
+    };
+    std::size_t covered = 0;
+    for (std::uint32_t y = 0; y < kTarget; ++y) {
+        for (std::uint32_t x = 0; x < kTarget; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const std::uint8_t *pixel = image->getImageData() + 4 * (y * kTarget + x);
+            ASSERT_TRUE(pixel[3] == 0 || pixel[3] == 255) << int(pixel[3]);
+            if (pixel[3] == 0) {
+                EXPECT_FALSE(inside(x, 1.0) && inside(y, 1.0));
+                continue;
+            }
+            ++covered;
+            EXPECT_TRUE(inside(x, 0.0) && inside(y, 0.0));
+            EXPECT_TRUE(std::equal(pixel, pixel + 3, colours.begin() + 4 * (y * kTarget + x)));
+        }
+    }
+    EXPECT_GT(covered, 0u);
+}
+
 TEST_F(ImageContainerTest, ANegativeSizeKeysTheImageByItsNameAlone)
 {
     packPattern();
@@ -89,30 +133,41 @@ TEST_F(ImageContainerTest, ANegativeSizeKeysTheImageByItsNameAlone)
     EXPECT_EQ(first->getImageSize(), 0u);
 }
 
-// An image the archive lacks, or whose bytes are no PNG, is all zero at the
-// requested size; the reason is logged.
-struct MissingCase {
+// An image the archive lacks, or whose bytes do not decode as a PNG, fails
+// with the fatal status and the reason logged, and nothing is cached: the
+// archive with a good PNG then gives the image.
+struct UnusableCase {
     const char *name;
     std::map<std::string, std::string> entries;
     const char *logged;
 };
 
-class UnusableImages : public ImageContainerTest, public testing::WithParamInterface<MissingCase> {};
+class UnusableImages : public ImageContainerTest, public testing::WithParamInterface<UnusableCase> {};
 
-TEST_P(UnusableImages, AreAllZero)
+TEST_P(UnusableImages, FailWithTheReasonLoggedAndNothingCached)
 {
     packArchive(GetParam().entries);
-    const Image *image = ImageContainer::getInstance().getImage("ramp.png", 4, 2, false);
-    EXPECT_EQ(pixelsOf(*image), std::vector<std::uint8_t>(4 * 4 * 2, 0));
+    EXPECT_EQ(raisedStatus([] { ImageContainer::getInstance().getImage("ramp.png", 4, 2, false); }),
+              kOfxStatErrFatal);
     EXPECT_NE(log.text().find(GetParam().logged), std::string::npos) << log.text();
+
+    packPattern();
+    const Image *image = ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false);
+    EXPECT_EQ(pixelsOf(*image), patternPixels(kWidth, kHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, UnusableImages,
-    testing::Values(MissingCase{"Missing", {{"test_images/other.png", "x"}}, ""},
-                    MissingCase{"NotAPng", {{"test_images/ramp.png", "not a png"}}, "Unable to decode image ramp.png: "},
-                    MissingCase{"Truncated", {{"test_images/ramp.png", encodePng(patternPixels(4, 4), 4, 4).substr(0, 40)}},
-                                "Unable to decode image ramp.png: "}),
+    testing::Values(
+        UnusableCase{"Missing", {{"test_images/other.png", "x"}},
+                     "Unable to load image ramp.png: the bundle's archive lacks it"},
+        UnusableCase{"NotAPng", {{"test_images/ramp.png", "not a png"}}, "Unable to decode image ramp.png: not a PNG"},
+        UnusableCase{"Truncated",
+                     {{"test_images/ramp.png", encodePng(patternPixels(4, 4), 4, 4).substr(0, 60)}},
+                     "Unable to decode image ramp.png: "},
+        UnusableCase{"HugeHeader",
+                     {{"test_images/ramp.png", pngClaimingSize(60000, 60000)}},
+                     "Unable to decode image ramp.png: PNG size 60000x60000 outside 1..16384"}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(ImageContainerTest, WithoutAnArchiveTheFatalStatusAndNothingCached)

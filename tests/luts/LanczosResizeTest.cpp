@@ -41,6 +41,14 @@ std::vector<std::uint8_t> checkerPixels(std::uint32_t width, std::uint32_t heigh
     return pixels;
 }
 
+std::vector<std::uint8_t> resized(const std::vector<std::uint8_t> &source, std::uint32_t sourceWidth,
+                                  std::uint32_t sourceHeight, std::uint32_t targetWidth, std::uint32_t targetHeight)
+{
+    std::vector<std::uint8_t> target(std::size_t{4} * targetWidth * targetHeight);
+    resizeLanczos3(source.data(), sourceWidth, sourceHeight, target.data(), targetWidth, targetHeight);
+    return target;
+}
+
 // Our resizer against OpenImageIO's Lanczos-3 resize of the same opaque PNG.
 // The two may differ in rounding and at the image border by a level or two;
 // the average must stay well below one.
@@ -69,8 +77,8 @@ TEST_P(LanczosResizeAgainstOiio, AgreesWithinTwoLevels)
     ASSERT_EQ(reference.height, c.targetHeight);
 
     const std::vector<std::uint8_t> ours =
-        resizeLanczos3(source.data(), c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight);
-    ASSERT_EQ(ours.size(), reference.pixels.size());
+        resized(source, c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight);
+    ASSERT_EQ(ours.size(), reference.byteCount());
     int largest = 0;
     double total = 0.0;
     for (std::size_t i = 0; i < ours.size(); ++i) {
@@ -93,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LanczosResizeAgainstOiio,
 TEST(LanczosResize, SameSizeKeepsEveryPixel)
 {
     const std::vector<std::uint8_t> source = patternPixels(9, 6);
-    EXPECT_EQ(resizeLanczos3(source.data(), 9, 6, 9, 6), source);
+    EXPECT_EQ(resized(source, 9, 6, 9, 6), source);
 }
 
 TEST(LanczosResize, FlatImageStaysFlat)
 {
     const std::vector<std::uint8_t> flat(4 * 7 * 5, 200);
-    EXPECT_EQ(resizeLanczos3(flat.data(), 7, 5, 19, 3), std::vector<std::uint8_t>(4 * 19 * 3, 200));
+    EXPECT_EQ(resized(flat, 7, 5, 19, 3), std::vector<std::uint8_t>(4 * 19 * 3, 200));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
-// PNG payloads for the image tests, encoded by lodepng (the tests may link it;
-// the bundle loads it only on demand).
+// PNG payloads for the image tests, encoded by lodepng (the tests may link
+// it; the bundle decodes with its own decoder), and decoded pixels as bytes.
+
+#include "shared/PngDecode.h"
 
 #include <lodepng.h>
 
@@ -32,6 +34,24 @@ inline std::string encodePng(const std::vector<std::uint8_t> &pixels, std::uint3
     std::vector<unsigned char> png;
     lodepng::encode(png, pixels, width, height);
     return {png.begin(), png.end()};
+}
+
+// A one-pixel PNG whose header claims width × height, its checksum fixed:
+// 71 bytes whatever it claims.
+inline std::string pngClaimingSize(std::uint32_t width, std::uint32_t height)
+{
+    std::string bytes = encodePng(patternPixels(1, 1), 1, 1);
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    lodepng_chunk_generate_crc(reinterpret_cast<unsigned char *>(bytes.data()) + 8);
+    return bytes;
+}
+
+inline std::vector<std::uint8_t> pixelsOf(const DecodedPng &png)
+{
+    return {png.pixels.get(), png.pixels.get() + png.byteCount()};
 }
 
 } // namespace lutstest

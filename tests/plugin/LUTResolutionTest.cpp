@@ -4,12 +4,14 @@
 #include "ofx/OfxParam.h"
 #include "ofx/PluginFactory.h"
 #include "shared/FileArchive.h"
+#include "shared/PngDecode.h"
 #include "sources/ParameterPreparation.h"
 #include "sources/PixelKernel.h"
 #include "sources/TintoraZR.h"
 #include "tests/catalogue/LookLibraryFiles.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/ImagePainting.h"
+#include "tests/luts/PngFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +99,44 @@ protected:
                 frame.values.insert(frame.values.end(), {out.r, out.g, out.b, out.a});
             }
         return frame;
+    }
+
+    // A copy of the built bundle's binary in folder, without a data.bin.
+    static std::filesystem::path copyOfTheBundleBinary(const TempDir &folder)
+    {
+        const std::filesystem::path copy = folder.path() / "Shadeforge.ofx.bundle";
+        const std::filesystem::path binary = std::filesystem::path("Contents") / "Linux-x86-64" / "Shadeforge.ofx";
+        std::filesystem::create_directories(copy / binary.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(bundlePath()) / binary, copy / binary);
+        return copy;
+    }
+
+    // The built bundle's data.bin with one entry changed (or left out when its
+    // new bytes are null), packed into the bundle copy at copy.
+    static void packChangedArchive(const std::filesystem::path &copy, const std::string &changed,
+                                   const std::string *bytes)
+    {
+        FileArchive original;
+        ASSERT_TRUE(original.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+        const TempDir staging;
+        FileArchive packed;
+        int index = 0;
+        for (const std::string &name : original.files()) {
+            std::vector<std::uint8_t> payload;
+            ASSERT_TRUE(original.readFile(name, payload)) << name;
+            payload.pop_back(); // the zero byte the reader appends
+            std::string content(payload.begin(), payload.end());
+            if (name == changed) {
+                if (!bytes)
+                    continue;
+                content = *bytes;
+            }
+            const std::string file = staging.file(std::to_string(index++));
+            std::ofstream(file, std::ios::binary) << content;
+            ASSERT_TRUE(packed.addFile(file, name)) << name;
+        }
+        std::filesystem::create_directories(copy / "Contents" / "Resources");
+        ASSERT_TRUE(packed.writeArchive((copy / "Contents" / "Resources" / "data.bin").string()));
     }
 
     static void expectSameFrames(const Frame &got, const Frame &want)
@@ -187,6 +227,58 @@ TEST_F(LUTResolutionTest, GuideAtFullHDMatchesTheKernelOnEveryPixel)
     expectSameFrames(renderInBundle(guide, 1920, 1080), kernelFrame(guide, 1920, 1080));
 }
 
+// Away from the guide's own size the resized guide may draw nothing outside
+// its bar: at 2880 × 1620 every pixel that the guide changes lies within half
+// a guide pixel of one the guide draws, and the bar's inside is drawn.
+TEST_F(LUTResolutionTest, GuideAwayFromItsOwnSizeReplacesNothingOutsideWhatItDraws)
+{
+    constexpr int kWidth = 2880, kHeight = 1620;
+    FileArchive archive;
+    ASSERT_TRUE(archive.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(archive.readFile("test_images/vdzones.png", bytes));
+    DecodedPng guide;
+    std::string error;
+    ASSERT_TRUE(decodePng(bytes, guide, error)) << error;
+    ASSERT_NE(guide.width, std::uint32_t(kWidth)) << "the guide must be resized here";
+    // Whether the guide draws at a point in guide pixels, rows counted from
+    // the bottom as in the frame.
+    const auto draws = [&](double x, double y) {
+        if (x < 0 || y < 0 || x >= guide.width || y >= guide.height)
+            return false;
+        const auto column = static_cast<std::size_t>(x);
+        const std::size_t row = guide.height - 1 - static_cast<std::size_t>(y);
+        return guide.pixels[4 * (row * guide.width + column) + 3] != 0;
+    };
+    const auto drawsAround = [&](double x, double y, double reach, bool everywhere) {
+        const bool corners[] = {draws(x - reach, y - reach), draws(x + reach, y - reach), draws(x - reach, y + reach),
+                                draws(x + reach, y + reach)};
+        return everywhere ? std::all_of(std::begin(corners), std::end(corners), [](bool b) { return b; })
+                          : std::any_of(std::begin(corners), std::end(corners), [](bool b) { return b; });
+    };
+
+    const Frame zones = renderInBundle({{"testVDLUTToggle", 1}}, kWidth, kHeight);
+    const Frame guided = renderInBundle({{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}}, kWidth, kHeight);
+    const double scale = static_cast<double>(guide.width) / kWidth;
+    std::size_t strays = 0, inside = 0, insideReplaced = 0;
+    std::string firstStray;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const double gx = (x + 0.5) * scale, gy = (y + 0.5) * scale;
+            const bool replaced = !std::equal(zones.pixel(x, y), zones.pixel(x, y) + 3, guided.pixel(x, y));
+            if (replaced && !drawsAround(gx, gy, 0.5, false) && strays++ == 0)
+                firstStray = std::to_string(x) + "," + std::to_string(y);
+            if (drawsAround(gx, gy, 1.0, true)) {
+                ++inside;
+                insideReplaced += replaced;
+            }
+        }
+    }
+    EXPECT_EQ(strays, 0u) << "the guide replaced pixels away from what it draws, the first at " << firstStray;
+    ASSERT_GT(inside, std::size_t(kWidth)) << "the guide draws its bar";
+    EXPECT_GE(insideReplaced, inside * 9 / 10);
+}
+
 // OpenFX counts rows from the bottom. Our guide PNG has its zone bar along
 // the bottom edge and the lightness ramp a smooth gradient in its top half
 // and steps in its bottom half: upright in the frame, they stay so.
@@ -221,10 +313,7 @@ TEST_F(LUTResolutionTest, GuideAndTestImagesAppearUpright)
 TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
 {
     TempDir folder;
-    const std::filesystem::path copy = folder.path() / "Shadeforge.ofx.bundle";
-    const std::filesystem::path binary = std::filesystem::path("Contents") / "Linux-x86-64" / "Shadeforge.ofx";
-    std::filesystem::create_directories(copy / binary.parent_path());
-    std::filesystem::copy_file(std::filesystem::path(bundlePath()) / binary, copy / binary);
+    const std::filesystem::path copy = copyOfTheBundleBinary(folder);
 
     const struct {
         const char *what;
@@ -246,6 +335,51 @@ TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
     }
     const std::string text = logFileText();
     EXPECT_NE(text.find("Unable to load archive"), std::string::npos) << text;
+}
+
+// A test image or guide that cannot be made fails the render with the fatal
+// status and the reason logged, instead of a frame without it reported as
+// rendered. The header check refuses the huge PNG before anything is
+// reserved for it.
+TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
+{
+    const std::string ramp = "test_images/LightnesRamp.png";
+    std::vector<std::uint8_t> rampBytes;
+    {
+        FileArchive original;
+        ASSERT_TRUE(original.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+        ASSERT_TRUE(original.readFile(ramp, rampBytes));
+    }
+    const std::string truncated(rampBytes.begin(), rampBytes.begin() + rampBytes.size() / 2);
+    const std::string huge = lutstest::pngClaimingSize(60000, 60000);
+    const struct {
+        const char *what;
+        std::string entry;
+        const std::string *bytes;
+        ParamValues values;
+        const char *logged;
+    } cases[] = {
+        {"truncated ramp", ramp, &truncated, {{"testRampToggle", 1}}, "Unable to decode image LightnesRamp.png: "},
+        {"ramp whose header claims 60000 x 60000", ramp, &huge, {{"testRampToggle", 1}},
+         "Unable to decode image LightnesRamp.png: PNG size 60000x60000 outside 1..16384"},
+        {"missing guide", "test_images/vdzones.png", nullptr, {{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}},
+         "Unable to load image vdzones.png: the bundle's archive lacks it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Its own folder, so that each case loads a fresh copy of the bundle.
+        TempDir folder;
+        const std::filesystem::path copy = copyOfTheBundleBinary(folder);
+        packChangedArchive(copy, c.entry, c.bytes);
+        testhost::TestHost host(config);
+        testhost::LoadedBundle changed(copy.string());
+        testhost::HostedPlugin hosted(host, changed);
+        OfxStatus status = kOfxStatOK;
+        renderFrame(hosted, c.values, 64, 36, status);
+        EXPECT_EQ(status, kOfxStatErrFatal);
+        const std::string text = logFileText();
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,13 +20,15 @@ constexpr float kUntouched = -3.0f;
 const OfxRectI kBounds{0, 0, 8, 8};
 const char *const kDialogButtons[] = {"export33LUTButton", "export65LUTButton", "exportX01", "importX01"};
 
-// Loads the bundle and makes one filter instance that raises the blue gain,
-// with the two frames as its clips. Answers what went wrong, or "".
-std::string makeInstance(testhost::HostedPlugin &plugin, HostImage &source, HostImage &output)
+// Loads the bundle and makes one filter instance with values (by default
+// one that raises the blue gain), with the two frames as its clips. Answers
+// what went wrong, or "".
+std::string makeInstance(testhost::HostedPlugin &plugin, HostImage &source, HostImage &output,
+                         const testhost::ParamValues &values = {{"gainB", 1.4}})
 {
     if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK ||
         plugin.describeInContext(kOfxImageEffectContextFilter) != kOfxStatOK ||
-        plugin.createInstance(kOfxImageEffectContextFilter, {{"gainB", 1.4}}) != kOfxStatOK)
+        plugin.createInstance(kOfxImageEffectContextFilter, values) != kOfxStatOK)
         return "the bundle did not make an instance";
     testhost::paintGradient(source);
     testhost::fill(output, kUntouched);
@@ -82,6 +85,33 @@ std::string renderOnOpenCLThenOnTheCpu(testhost::HostedPlugin &plugin)
     return gradeOnTheCpu(plugin, source, output);
 }
 
+// A render node without lodepng: the lightness ramp and the zones guide
+// come from the decoder inside the bundle. The ramp runs from black to white
+// across the frame, so a black frame is a failure too.
+std::string renderTheRampAndTheGuide(testhost::HostedPlugin &plugin)
+{
+    HostImage source(HostImage::Layout{kBounds});
+    HostImage output(HostImage::Layout{kBounds});
+    if (std::string problem = makeInstance(plugin, source, output, {{"testRampToggle", 1}}); !problem.empty())
+        return problem;
+    if (plugin.render(plugin.instance(), {0, kBounds}) != kOfxStatOK)
+        return "the lightness ramp did not render";
+    float brightest = 0.0f;
+    for (int y = 0; y < kBounds.y2; ++y)
+        for (int x = 0; x < kBounds.x2; ++x)
+            brightest = std::max(brightest, output.pixel(x, y)[0]);
+    if (brightest < 0.5f)
+        return "the lightness ramp rendered without its white end";
+    testhost::HostParamSet &params = plugin.instance().params;
+    if (params.at("testRampToggle").setValue(0) != kOfxStatOK ||
+        params.at("testVDLUTToggle").setValue(1) != kOfxStatOK ||
+        params.at("testVDOverlayToggle").setValue(1) != kOfxStatOK)
+        return "the zones guide could not be switched on";
+    if (plugin.render(plugin.instance(), {0, kBounds}) != kOfxStatOK)
+        return "the zones guide did not render";
+    return "";
+}
+
 // Runs body in a child process, whose exit writes out the bundle's log, and
 // fails the test with the problem body answers.
 void inChild(const std::function<std::string()> &body)
@@ -116,6 +146,15 @@ TEST_F(BundleTest, WithoutAnOpenCLLoaderAnOpenCLRenderFailsWithTheReasonLoggedAn
     EXPECT_EQ(logLinesWith({"[error] OpenCL Error: -1001 OpenCL is not available: ", "libOpenCL.so.1"}), 1u)
         << logFileText();
     EXPECT_EQ(logLinesWith({"[error] OpenCL render failed; the frame was not rendered"}), 1u) << logFileText();
+}
+
+TEST_F(BundleTest, WithoutLodepngTestImagesAndTheGuideRender)
+{
+    void *lodepng = dlopen("liblodepng.so.0", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_EQ(lodepng, nullptr) << "lodepng can be loaded here: run this test under tests/as-render-node";
+
+    inChild([&] { return renderTheRampAndTheGuide(*plugin); });
+    EXPECT_EQ(logLinesWith({"[error]"}), 0u) << logFileText();
 }
 
 } // namespace
