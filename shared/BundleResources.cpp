@@ -1,6 +1,5 @@
 #include "shared/BundleResources.h"
 
-#include "ofx/Exceptions.h"
 #include "ofx/Log.h"
 #include "shared/FileArchive.h"
 #include "shared/Logger.h"
@@ -18,7 +17,7 @@ void failWithStatus(OfxStatus status, const std::string &reason)
 {
     OFX::Log::error(true, "%s", reason.c_str());
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "{}", reason);
-    throw OFX::Exception::Suite(status);
+    throw FailureWithReason(status, reason);
 }
 
 void failWithFatalStatus(const std::string &reason)

@@ -2,6 +2,7 @@
 
 #include "ofx/Exceptions.h"
 #include "ofx/Log.h"
+#include "shared/BundleResources.h"
 #include "shared/Logger.h"
 #include "sources/ParameterPreparation.h"
 
@@ -13,22 +14,30 @@ void TintoraZR::render(const OFX::RenderArguments &args)
         outputClip->getPixelComponents() != OFX::ePixelComponentRGBA)
         OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
     TintoraProcessor processor(getHandle());
-    setupAndProcess(processor, args);
+    try {
+        setupAndProcess(processor, args);
+    } catch (const FailureWithReason &failure) {
+        // The host shows the user why the frame is missing, not only that it is.
+        setPersistentMessage(kOfxMessageError, failure.reason());
+        throw;
+    }
 }
 
 void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args)
 {
     OFX::Log::print("Entered Setup and Process");
     const std::unique_ptr<OFX::Image> dst = outputClip->fetchImage(args.time);
+    // Without either image the host would take an unwritten frame for a
+    // graded one: the render fails instead of ending quietly.
     if (!dst) {
         SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Empty destination clip handle. Exiting render pass");
-        return;
+        OFX::throwSuiteStatusException(kOfxStatFailed);
     }
     OFX::Log::print("Made it to dest image");
     const std::unique_ptr<OFX::Image> src = sourceClip->fetchImage(args.time);
     if (!src) {
         SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Empty source clip handle. Exiting render pass");
-        return;
+        OFX::throwSuiteStatusException(kOfxStatFailed);
     }
     OFX::Log::print("Made it to src image");
     if (src->getPixelDepth() != dst->getPixelDepth() || src->getPixelComponents() != dst->getPixelComponents())
@@ -47,7 +56,6 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
     fetchParamsAtTime(args.time, params);
     if (const auto missing = missingLookRead(args.time, params))
         refuseMissingLook(*missing);
-    clearPersistentMessage();
     OFX::Log::print("Made it passed param check");
     const OfxRectI &bounds = src->getBounds();
     RenderParams renderParams{};
@@ -59,6 +67,7 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
     processor.setGPURenderArgs(args);
     processor.setRenderWindow(args.renderWindow);
     processor.process();
+    clearPersistentMessage();
     OFX::Log::print("Able to call process");
 }
 

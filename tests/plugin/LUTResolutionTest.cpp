@@ -332,6 +332,8 @@ TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
         OfxStatus status = kOfxStatOK;
         renderFrame(hosted, c.values, 8, 8, status);
         EXPECT_EQ(status, c.status);
+        // The user is told why the frame is missing.
+        EXPECT_EQ(hosted.instance().persistentMessage.text, c.status == kOfxStatOK ? "" : "Unable to load archive");
     }
     const std::string text = logFileText();
     EXPECT_NE(text.find("Unable to load archive"), std::string::npos) << text;
@@ -379,6 +381,9 @@ TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
         EXPECT_EQ(status, kOfxStatErrFatal);
         const std::string text = logFileText();
         EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        const testhost::HostMessage &shown = hosted.instance().persistentMessage;
+        EXPECT_EQ(shown.type, kOfxMessageError);
+        EXPECT_EQ(shown.text.rfind(c.logged, 0), 0u) << shown.text;
     }
 }
 
