@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -228,11 +229,25 @@ TEST_F(LUTResolutionTest, GuideAtFullHDMatchesTheKernelOnEveryPixel)
 }
 
 // Away from the guide's own size the resized guide may draw nothing outside
-// its bar: at 2880 × 1620 every pixel that the guide changes lies within half
-// a guide pixel of one the guide draws, and the bar's inside is drawn.
-TEST_F(LUTResolutionTest, GuideAwayFromItsOwnSizeReplacesNothingOutsideWhatItDraws)
+// its bar: every pixel that the guide changes lies within half a guide pixel
+// of one the guide draws, and the bar's inside is drawn. How far the
+// resampling rings past the bar's edges depends on the scale, so the frame
+// sizes shrink and enlarge the guide by several factors.
+struct FrameSize {
+    int width;
+    int height;
+};
+
+void PrintTo(const FrameSize &size, std::ostream *out)
 {
-    constexpr int kWidth = 2880, kHeight = 1620;
+    *out << size.width << "x" << size.height;
+}
+
+class GuideAwayFromItsOwnSize : public LUTResolutionTest, public testing::WithParamInterface<FrameSize> {};
+
+TEST_P(GuideAwayFromItsOwnSize, ReplacesNothingOutsideWhatItDraws)
+{
+    const auto [width, height] = GetParam();
     FileArchive archive;
     ASSERT_TRUE(archive.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
     std::vector<std::uint8_t> bytes;
@@ -240,7 +255,7 @@ TEST_F(LUTResolutionTest, GuideAwayFromItsOwnSizeReplacesNothingOutsideWhatItDra
     DecodedPng guide;
     std::string error;
     ASSERT_TRUE(decodePng(bytes, guide, error)) << error;
-    ASSERT_NE(guide.width, std::uint32_t(kWidth)) << "the guide must be resized here";
+    ASSERT_NE(guide.width, std::uint32_t(width)) << "the guide must be resized here";
     // Whether the guide draws at a point in guide pixels, rows counted from
     // the bottom as in the frame.
     const auto draws = [&](double x, double y) {
@@ -257,14 +272,17 @@ TEST_F(LUTResolutionTest, GuideAwayFromItsOwnSizeReplacesNothingOutsideWhatItDra
                           : std::any_of(std::begin(corners), std::end(corners), [](bool b) { return b; });
     };
 
-    const Frame zones = renderInBundle({{"testVDLUTToggle", 1}}, kWidth, kHeight);
-    const Frame guided = renderInBundle({{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}}, kWidth, kHeight);
-    const double scale = static_cast<double>(guide.width) / kWidth;
+    const Frame zones = renderInBundle({{"testVDLUTToggle", 1}}, width, height);
+    const Frame guided = renderInBundle({{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}}, width, height);
+    // The guide is stretched to the frame, so frames of another shape scale
+    // its two axes apart.
+    const double scaleX = static_cast<double>(guide.width) / width;
+    const double scaleY = static_cast<double>(guide.height) / height;
     std::size_t strays = 0, inside = 0, insideReplaced = 0;
     std::string firstStray;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const double gx = (x + 0.5) * scale, gy = (y + 0.5) * scale;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double gx = (x + 0.5) * scaleX, gy = (y + 0.5) * scaleY;
             const bool replaced = !std::equal(zones.pixel(x, y), zones.pixel(x, y) + 3, guided.pixel(x, y));
             if (replaced && !drawsAround(gx, gy, 0.5, false) && strays++ == 0)
                 firstStray = std::to_string(x) + "," + std::to_string(y);
@@ -275,9 +293,13 @@ TEST_F(LUTResolutionTest, GuideAwayFromItsOwnSizeReplacesNothingOutsideWhatItDra
         }
     }
     EXPECT_EQ(strays, 0u) << "the guide replaced pixels away from what it draws, the first at " << firstStray;
-    ASSERT_GT(inside, std::size_t(kWidth)) << "the guide draws its bar";
+    ASSERT_GT(inside, std::size_t(width)) << "the guide draws its bar";
     EXPECT_GE(insideReplaced, inside * 9 / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GuideAwayFromItsOwnSize,
+                         testing::Values(FrameSize{1280, 720}, FrameSize{2880, 1620}, FrameSize{4096, 2160}),
+                         [](const auto &info) { return testing::PrintToString(info.param); });
 
 // OpenFX counts rows from the bottom. Our guide PNG has its zone bar along
 // the bottom edge and the lightness ramp a smooth gradient in its top half
