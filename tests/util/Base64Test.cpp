@@ -22,6 +22,14 @@ std::vector<std::uint8_t> countingBytes(std::size_t n)
     return bytes;
 }
 
+std::vector<std::uint8_t> randomBytes(std::mt19937 &random, std::size_t n)
+{
+    std::vector<std::uint8_t> bytes(n);
+    for (auto &byte : bytes)
+        byte = std::uint8_t(random());
+    return bytes;
+}
+
 struct EncodeShape {
     std::size_t inputSize;
     std::vector<std::size_t> lineLengths; // the text split at "\n"
@@ -77,6 +85,17 @@ TEST(Base64Encode, KnownTexts)
         EXPECT_EQ(vexa::base64encode(bytesOf(input)), expected) << input;
 }
 
+// The bound sizes the largest look document read. Every length up to a few
+// lines, random bytes: the text is longest where the input fills whole lines
+// (57 bytes write 76 characters and two line feeds).
+TEST(Base64Encode, TextNeverExceedsTheSizeBound)
+{
+    std::mt19937 random(20261217);
+    for (std::size_t size = 0; size <= 4 * 57 + 3; ++size)
+        EXPECT_LE(vexa::base64encode(randomBytes(random, size)).size(), vexa::base64EncodedSizeBound(size))
+            << "size " << size;
+}
+
 TEST(Base64Decode, IsLenient)
 {
     struct Row {
@@ -102,9 +121,7 @@ TEST(Base64, RandomInputsSurviveARoundTrip)
 {
     std::mt19937 random(20261216);
     for (int round = 0; round < 300; ++round) {
-        std::vector<std::uint8_t> bytes(random() % 400);
-        for (auto &byte : bytes)
-            byte = std::uint8_t(random());
+        const std::vector<std::uint8_t> bytes = randomBytes(random, random() % 400);
         EXPECT_EQ(vexa::base64decode(vexa::base64encode(bytes)), bytes) << "size " << bytes.size();
     }
 }

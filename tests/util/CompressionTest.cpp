@@ -58,10 +58,13 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, CompressionRoundTrip, testing::ValuesIn(round
                              return std::string(info.param.name) + "_" + std::to_string(info.index);
                          });
 
+const CompressionAlgorithm kEveryKind[] = {CompressionAlgorithm::LZ4, CompressionAlgorithm::LZMA,
+                                           CompressionAlgorithm::Zlib};
+
 TEST(Compression, CompressibleInputShrinksInEveryKind)
 {
     const Bytes input = compressibleBytes(200000);
-    for (const auto algorithm : {CompressionAlgorithm::LZ4, CompressionAlgorithm::LZMA, CompressionAlgorithm::Zlib}) {
+    for (const auto algorithm : kEveryKind) {
         const auto packed = vexa::compress(algorithm, input);
         ASSERT_TRUE(packed.has_value());
         EXPECT_LT(packed->size(), input.size() / 4) << int(algorithm);
@@ -75,6 +78,22 @@ TEST(Compression, UnknownCodesMeanLZ4)
     ASSERT_TRUE(packed.has_value());
     ASSERT_EQ(std::string(packed->begin(), packed->begin() + 4), "bv41");
     EXPECT_EQ(vexa::decompress(CompressionAlgorithm(-1), *packed), input);
+}
+
+// The bound sizes the largest look document read, so no kind may write more.
+// Random bytes do not compress: each coder stores them, and the framing of
+// its stored blocks grows with the input (at 8 MiB past a fixed allowance).
+TEST(Compression, RandomInputStaysWithinTheSizeBoundInEveryKind)
+{
+    constexpr std::size_t kMiB = 1 << 20;
+    for (const std::size_t size : {std::size_t(100), std::size_t(65537), kMiB + 1, 8 * kMiB}) {
+        const Bytes input = randomBytes(size, unsigned(size));
+        for (const auto algorithm : kEveryKind) {
+            const auto packed = vexa::compress(algorithm, input);
+            ASSERT_TRUE(packed.has_value()) << int(algorithm) << ", " << size << " bytes";
+            EXPECT_LE(packed->size(), vexa::compressedSizeBound(size)) << int(algorithm) << ", " << size << " bytes";
+        }
+    }
 }
 
 TEST(ZlibCompression, InputsTooSmallForTheirFramingGiveNothing)
