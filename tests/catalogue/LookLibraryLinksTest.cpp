@@ -1,6 +1,6 @@
 // The library walk over links: a folder that links reach many times is
-// walked once per top folder, cycles end, and the walk's cost and open
-// folders do not grow with the number of paths to a folder or its depth.
+// walked once per top folder, cycles end, and the walk's cost, open folders
+// and stack do not grow with the number of paths to a folder or its depth.
 // A folder whose path is too long to open is logged and left out.
 
 #include "LookLibraryFiles.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -236,6 +239,63 @@ TEST(LookLibraryLinks, ADeepBranchingTreeIsWalkedWholeWithFewOpenFiles)
     }
 
     EXPECT_EQ(listings, expected);
+}
+
+// Runs work on a new thread with a stack of stackSize bytes and waits for
+// it. False when the thread cannot be made.
+bool runOnThread(std::size_t stackSize, void (*work)())
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_t thread;
+    const bool made = pthread_attr_setstacksize(&attributes, stackSize) == 0 &&
+                      pthread_create(
+                          &thread, &attributes,
+                          [](void *run) -> void * {
+                              (*static_cast<void (**)()>(run))();
+                              return nullptr;
+                          },
+                          &work) == 0;
+    pthread_attr_destroy(&attributes);
+    return made && pthread_join(thread, nullptr) == 0;
+}
+
+// A host may run its load action on a thread with a small stack, so the
+// walk's depth must cost no stack. The match needs a fraction of this, in
+// this build and under AddressSanitizer alike; a walk that recursed once per
+// folder needed over 512 KiB for these 2,000 levels, over 2 MiB under
+// AddressSanitizer.
+constexpr std::size_t kSmallStack = 256 * 1024;
+
+TEST(LookLibraryLinks, ADeepChainIsMatchedOnASmallThreadStack)
+{
+    const fs::path library = lookLibrary();
+    // One level at a time: one-letter folders keep the look's path within
+    // the system's limit, the whole path at once is too long for some calls.
+    fs::path folder = library / "ODT";
+    fs::create_directories(folder);
+    for (int depth = 0; depth < 2000; ++depth)
+        fs::create_directory(folder /= "c");
+    const fs::path bottom = folder / "Bottom.x01";
+    ASSERT_LT(bottom.native().size(), std::size_t{PATH_MAX});
+    writeLookDocument(bottom, "Bottom", "UID-BOTTOM");
+
+    // A stack overflow ends the child, not the test program.
+    EXPECT_EXIT(
+        {
+            if (!runOnThread(kSmallStack, matchLUTs)) {
+                std::fprintf(stderr, "cannot run the match on a thread\n");
+                std::exit(2);
+            }
+            const auto outputProfiles = g_lutCategories.find("g_outProfileLUTs");
+            const bool found = outputProfiles != g_lutCategories.end() && outputProfiles->second.contains("Bottom") &&
+                               outputProfiles->second.at("Bottom").file == bottom;
+            if (!found)
+                std::fprintf(stderr, "the look at the bottom of the chain is not listed\n");
+            std::exit(found && g_matched ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Moves file into a new folder name below parent. A path of PATH_MAX
