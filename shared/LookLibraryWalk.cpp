@@ -114,26 +114,34 @@ std::optional<FolderIdentity> identify(const OpenFolder &folder, const std::stri
     return FolderIdentity{info.st_dev, info.st_ino};
 }
 
+// Appends name to the path of its folder.
+void appendName(std::string &path, std::string_view name)
+{
+    if (!path.ends_with('/'))
+        path += '/';
+    path += name;
+}
+
 // Whether the entry of the open folder is a folder, following links. A
 // dangling link is no folder and counts as a file.
-std::optional<bool> isFolder(const OpenFolder &folder, const dirent &entry, const std::string &path)
+std::optional<bool> isFolder(const OpenFolder &folder, const dirent &entry, const std::string &folderPath)
 {
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
         return entry.d_type == DT_DIR;
     struct stat target{};
     if (::fstatat(folder.fd(), entry.d_name, &target, 0) == 0)
         return S_ISDIR(target.st_mode);
-    if (errno == ENOENT)
+    const std::error_code error = lastError();
+    if (error == std::errc::no_such_file_or_directory)
         return false;
-    logUnreadable(path, lastError());
+    std::string path = folderPath;
+    appendName(path, entry.d_name);
+    logUnreadable(path, error);
     return std::nullopt;
 }
 
-// Paths are plain text while the walk builds them: a path object of a deep
-// folder holds one object per component, and building one per level made a
-// deep walk's cost grow with the square of its depth.
 struct Entry {
-    std::string path;
+    std::string name;
     bool isFolder;
 };
 
@@ -148,12 +156,11 @@ std::optional<std::vector<Entry>> readEntries(const OpenFolder &folder, const st
         if (!entry)
             break;
         // "." and ".." begin with a dot.
-        const std::string name = entry->d_name;
+        std::string name = entry->d_name;
         if (isSkipped(name))
             continue;
-        std::string entryPath = path.ends_with('/') ? path + name : path + '/' + name;
-        if (const auto folderEntry = isFolder(folder, *entry, entryPath))
-            entries.push_back({std::move(entryPath), *folderEntry});
+        if (const auto folderEntry = isFolder(folder, *entry, path))
+            entries.push_back({std::move(name), *folderEntry});
     }
     if (errno != 0) {
         logUnreadable(path, lastError());
@@ -167,74 +174,95 @@ std::optional<std::vector<Entry>> readEntries(const OpenFolder &folder, const st
 // host has only so many descriptors to spare.
 constexpr int kHeldFolders = 32;
 
-// Lists the looks of folder in order and hands each subfolder to enter at
-// once, so that its looks precede the rest of folder's. shouldWalk decides
-// from the folder's identity whether it is walked at all. A folder stays
-// open while it has subfolders left to open, so a chain of single folders
-// holds one folder open at a time. False when folder itself cannot be read.
-template <typename ShouldWalk, typename EnterFolder>
-bool listFolder(OpenFolder folder, const std::string &path, int heldAbove, std::vector<fs::path> &files,
-                ShouldWalk shouldWalk, EnterFolder enter)
+// A folder the walk is in: its entries, read to the end, and the next one
+// to take. It stays open while it has subfolders left to open and the
+// folders held above it leave room, so a chain of single folders holds one
+// folder open at a time.
+struct Level {
+    OpenFolder folder;
+    // Where this folder's path ends in the walk's path.
+    std::size_t pathLength;
+    std::vector<Entry> entries;
+    std::size_t next;
+    std::ptrdiff_t foldersLeft;
+    int heldAbove;
+};
+
+// The folder at path as a level of the walk, if shouldWalk, told the
+// folder's identity, wants it walked. Nothing when it is not walked or
+// cannot be read; the latter is logged.
+template <typename ShouldWalk>
+std::optional<Level> enterFolder(OpenFolder folder, const std::string &path, int heldAbove, ShouldWalk shouldWalk)
 {
     if (!folder.isOpen()) {
         logUnreadable(path, folder.error());
-        return false;
+        return std::nullopt;
     }
     const std::optional<FolderIdentity> identity = identify(folder, path);
-    if (!identity)
-        return false;
-    if (!shouldWalk(*identity))
-        return true;
-    const std::optional<std::vector<Entry>> entries = readEntries(folder, path);
+    if (!identity || !shouldWalk(*identity))
+        return std::nullopt;
+    std::optional<std::vector<Entry>> entries = readEntries(folder, path);
     if (!entries)
-        return false;
-    auto foldersLeft = std::ranges::count_if(*entries, &Entry::isFolder);
-    for (const Entry &entry : *entries) {
-        if (!entry.isFolder) {
-            // No listed name begins with ".", so this is the extension.
-            if (entry.path.ends_with(".x01"))
-                files.emplace_back(entry.path);
-            continue;
-        }
-        OpenFolder subfolder = OpenFolder::at(entry.path, &folder);
-        const bool keepOpen = --foldersLeft > 0 && heldAbove < kHeldFolders;
-        if (!keepOpen)
-            folder.close();
-        enter(std::move(subfolder), entry.path, keepOpen ? heldAbove + 1 : heldAbove);
-    }
-    return true;
-}
-
-// walked holds every folder this top folder's walk has been in, the library
-// itself included: a folder that links reach again is not walked again, and a
-// link back up ends there.
-void enterFolder(OpenFolder folder, const std::string &path, int heldAbove, std::set<FolderIdentity> &walked,
-                 std::vector<fs::path> &files)
-{
-    listFolder(
-        std::move(folder), path, heldAbove, files,
-        [&](const FolderIdentity &identity) { return walked.insert(identity).second; },
-        [&](OpenFolder subfolder, const std::string &subpath, int held) {
-            enterFolder(std::move(subfolder), subpath, held, walked, files);
-        });
+        return std::nullopt;
+    const auto folders = std::ranges::count_if(*entries, &Entry::isFolder);
+    return Level{std::move(folder), path.size(), std::move(*entries), 0, folders, heldAbove};
 }
 
 } // namespace
 
+// The walk lists each folder's entries in order and enters a subfolder as
+// soon as it comes to it, so that the subfolder's looks precede the rest of
+// the folder's. The folders it is in are kept on the heap, so that however
+// deep the library, the walk needs no more of the thread's stack.
 bool getFileList(const fs::path &folder, std::vector<fs::path> &files)
 {
+    // Paths are plain text while the walk builds them: a path object of a
+    // deep folder holds one object per component, and building one per level
+    // made a deep walk's cost grow with the square of its depth. The walk
+    // keeps one path, of the entry it is at.
+    std::string path = folder.native();
     std::optional<FolderIdentity> library;
-    // A look's category comes from its top folder, so a look that two top
-    // folders reach is listed under each.
-    const std::string &root = folder.native();
-    return listFolder(
-        OpenFolder::at(root), root, 0, files,
-        [&](const FolderIdentity &identity) {
-            library = identity;
-            return true;
-        },
-        [&](OpenFolder topFolder, const std::string &path, int held) {
-            std::set<FolderIdentity> walked{*library};
-            enterFolder(std::move(topFolder), path, held, walked, files);
-        });
+    std::optional<Level> root = enterFolder(OpenFolder::at(path), path, 0, [&](const FolderIdentity &identity) {
+        library = identity;
+        return true;
+    });
+    if (!root)
+        return false;
+    std::vector<Level> levels;
+    levels.push_back(std::move(*root));
+    // Every folder the current top folder's walk has been in, the library
+    // itself included: a folder that links reach again is not walked again,
+    // and a link back up ends there.
+    std::set<FolderIdentity> walked;
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        path.resize(level.pathLength);
+        if (level.next == level.entries.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const Entry &entry = level.entries[level.next++];
+        appendName(path, entry.name);
+        if (!entry.isFolder) {
+            // No listed name begins with ".", so this is the extension.
+            if (entry.name.ends_with(".x01"))
+                files.emplace_back(path);
+            continue;
+        }
+        // A look's category comes from its top folder, so a look that two
+        // top folders reach is listed under each.
+        if (levels.size() == 1)
+            walked = {*library};
+        OpenFolder subfolder = OpenFolder::at(path, &level.folder);
+        const bool keepOpen = --level.foldersLeft > 0 && level.heldAbove < kHeldFolders;
+        if (!keepOpen)
+            level.folder.close();
+        std::optional<Level> below = enterFolder(std::move(subfolder), path, level.heldAbove + (keepOpen ? 1 : 0),
+                                                 [&](const FolderIdentity &identity) {
+                                                     return walked.insert(identity).second;
+                                                 });
+        if (below)
+            levels.push_back(std::move(*below));
+    }
+    return true;
 }

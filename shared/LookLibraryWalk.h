@@ -9,8 +9,10 @@
 // uses are skipped at every depth. Links to folders are followed; within one
 // top folder of the library each folder is walked once, however many links
 // reach it, and a link back up is not walked. Folders open relative to their
-// parent, and only a few stay open at a time. A folder that cannot be read,
-// or an entry whose type cannot be told, is logged with the reason and left
-// out; the walk goes on with the rest. False when folder itself cannot be
-// read, which may pass by the next walk.
+// parent, and only a few stay open at a time; depth costs the walk memory,
+// not stack, so it may run on a thread with a small stack. A folder that
+// cannot be read, its path being too long to open included, or an entry
+// whose type cannot be told, is logged with the reason and left out; the
+// walk goes on with the rest. False when folder itself cannot be read, which
+// may pass by the next walk.
 bool getFileList(const std::filesystem::path &folder, std::vector<std::filesystem::path> &files);
