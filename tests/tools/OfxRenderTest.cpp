@@ -89,6 +89,34 @@ TEST(ExrFiles, UnreadableFilesReportTheirPath)
     }
 }
 
+TEST(ExrFiles, AWriteReplacesTheFileAtThePathAndLeavesNothingElse)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    writeExr(path, makeTestFrame(40, 20));
+    const Frame second = makeTestFrame(12, 6);
+    writeExr(path, second);
+    EXPECT_EQ(readExr(path).pixels, second.pixels);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"frame.exr"});
+}
+
+TEST(ExrFiles, AFolderThatCannotTakeTheFileIsNamed)
+{
+    TempDir dir;
+    const std::string path = dir.file("missing/frame.exr");
+    try {
+        writeExr(path, makeTestFrame(4, 4));
+        FAIL() << "written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_THAT(e.what(), testing::StartsWith("cannot write " + path + ": cannot create a file in " +
+                                                  dir.file("missing") + ": No such file or directory"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(OfxRender, GradesAFrameThroughTheBundle)
 {
     TempDir dir;
