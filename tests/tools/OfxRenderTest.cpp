@@ -185,6 +185,40 @@ TEST(OfxRender, RefusesBadCommandLines)
         EXPECT_EQ(runTool(row.args).code, row.code) << row.args.back();
 }
 
+// gainB declares the range 0 to 2; testRampToggle is an on/off switch.
+TEST(OfxRender, RefusesValuesOutsideWhatAParameterTakes)
+{
+    TempDir dir;
+    const std::string out = dir.file("out.exr");
+    const std::string gainRange = ": it takes a finite number from 0 to 2\n";
+    const std::string switchValues = ": an on/off switch takes 0 (off) or 1 (on)\n";
+    const struct {
+        const char *assignment;
+        std::string message;
+    } rows[] = {
+        {"gainB=1e30", "cannot set gainB to 1e30" + gainRange},
+        {"gainB=2.0001", "cannot set gainB to 2.0001" + gainRange},
+        {"gainB=-5", "cannot set gainB to -5" + gainRange},
+        {"gainB=-1e-300", "cannot set gainB to -1e-300" + gainRange},
+        {"gainB=nan", "cannot set gainB to nan" + gainRange},
+        {"gainB=inf", "cannot set gainB to inf" + gainRange},
+        {"gainB=-inf", "cannot set gainB to -inf" + gainRange},
+        {"testRampToggle=2", "cannot set testRampToggle to 2" + switchValues},
+        {"testRampToggle=-1", "cannot set testRampToggle to -1" + switchValues},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.assignment);
+        const ToolRun run = runTool({"--bundle", bundle(), "--size", "8x8", "--set", row.assignment, "--output", out});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: " + row.message));
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    for (const char *edge : {"gainB=0", "gainB=2", "testRampToggle=0", "testRampToggle=1"}) {
+        SCOPED_TRACE(edge);
+        EXPECT_EQ(runTool({"--bundle", bundle(), "--size", "8x8", "--set", edge, "--output", out}).code, 0);
+    }
+}
+
 // Choices are set by index, and what a choice of looks lists depends on the
 // machine's look library (here: empty, so only its placeholder).
 TEST(OfxRender, AChoiceIndexPastTheOptionsNamesThem)
