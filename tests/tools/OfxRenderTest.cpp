@@ -185,6 +185,27 @@ TEST(OfxRender, RefusesBadCommandLines)
         EXPECT_EQ(runTool(row.args).code, row.code) << row.args.back();
 }
 
+TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
+{
+    TempDir dir;
+    const std::string out = dir.file("out.exr");
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } rows[] = {
+        {{"--bundle", bundle(), "--output", out, "--verbose"}, "unknown option --verbose\n"},
+        {{"--verbose", "--bundle", bundle(), "--output", out}, "unknown option --verbose\n"},
+        {{"--bundle", bundle(), "--output", out, "--set"}, "missing value after --set\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.message);
+        const ToolRun run = runTool(row.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith(std::string("ofx-render: ") + row.message));
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // gainB declares the range 0 to 2; testRampToggle is an on/off switch.
 TEST(OfxRender, RefusesValuesOutsideWhatAParameterTakes)
 {
