@@ -287,7 +287,7 @@ TEST(OfxRender, AFailedRenderShowsThePluginsLogLinesOfThatRender)
         SCOPED_TRACE(run);
         const ToolRun failed = runTool(args);
         EXPECT_EQ(failed.code, 1);
-        EXPECT_THAT(failed.errors, testing::HasSubstr("ofx-render: render failed with status "));
+        EXPECT_THAT(failed.errors, testing::HasSubstr("ofx-render: render failed with status 2 (kOfxStatErrFatal)\n"));
         EXPECT_THAT(failed.errors, testing::HasSubstr("the plug-in's log /usr/local/TintoraAi/Logs/Shadeforge-OFX.log "
                                                       "has these lines from this render:\n"));
         EXPECT_EQ(occurrences(failed.errors, reason), 1u) << "the lines of this run, not the earlier one's";

@@ -2,6 +2,7 @@
 // project's demo and test tool.
 
 #include "Frame.h"
+#include "OfxStatusName.h"
 #include "ParamAssignment.h"
 #include "PluginLog.h"
 
@@ -112,7 +113,7 @@ Options parseOptions(int argc, char **argv)
 void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
 {
     if (status != kOfxStatOK)
-        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status) + "\n" +
+        throw std::runtime_error(std::string(step) + " failed with status " + describeStatus(status) + "\n" +
                                  log.report());
 }
 
