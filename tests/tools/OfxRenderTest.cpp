@@ -89,6 +89,34 @@ TEST(ExrFiles, UnreadableFilesReportTheirPath)
     }
 }
 
+TEST(ExrFiles, AWriteReplacesTheFileAtThePathAndLeavesNothingElse)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    writeExr(path, makeTestFrame(40, 20));
+    const Frame second = makeTestFrame(12, 6);
+    writeExr(path, second);
+    EXPECT_EQ(readExr(path).pixels, second.pixels);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"frame.exr"});
+}
+
+TEST(ExrFiles, AFolderThatCannotTakeTheFileIsNamed)
+{
+    TempDir dir;
+    const std::string path = dir.file("missing/frame.exr");
+    try {
+        writeExr(path, makeTestFrame(4, 4));
+        FAIL() << "written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_THAT(e.what(), testing::StartsWith("cannot write " + path + ": cannot create a file in " +
+                                                  dir.file("missing") + ": No such file or directory"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(OfxRender, GradesAFrameThroughTheBundle)
 {
     TempDir dir;
@@ -157,6 +185,61 @@ TEST(OfxRender, RefusesBadCommandLines)
         EXPECT_EQ(runTool(row.args).code, row.code) << row.args.back();
 }
 
+TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
+{
+    TempDir dir;
+    const std::string out = dir.file("out.exr");
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } rows[] = {
+        {{"--bundle", bundle(), "--output", out, "--verbose"}, "unknown option --verbose\n"},
+        {{"--verbose", "--bundle", bundle(), "--output", out}, "unknown option --verbose\n"},
+        {{"--bundle", bundle(), "--output", out, "--set"}, "missing value after --set\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.message);
+        const ToolRun run = runTool(row.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith(std::string("ofx-render: ") + row.message));
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// gainB declares the range 0 to 2; testRampToggle is an on/off switch.
+TEST(OfxRender, RefusesValuesOutsideWhatAParameterTakes)
+{
+    TempDir dir;
+    const std::string out = dir.file("out.exr");
+    const std::string gainRange = ": it takes a finite number from 0 to 2\n";
+    const std::string switchValues = ": an on/off switch takes 0 (off) or 1 (on)\n";
+    const struct {
+        const char *assignment;
+        std::string message;
+    } rows[] = {
+        {"gainB=1e30", "cannot set gainB to 1e30" + gainRange},
+        {"gainB=2.0001", "cannot set gainB to 2.0001" + gainRange},
+        {"gainB=-5", "cannot set gainB to -5" + gainRange},
+        {"gainB=-1e-300", "cannot set gainB to -1e-300" + gainRange},
+        {"gainB=nan", "cannot set gainB to nan" + gainRange},
+        {"gainB=inf", "cannot set gainB to inf" + gainRange},
+        {"gainB=-inf", "cannot set gainB to -inf" + gainRange},
+        {"testRampToggle=2", "cannot set testRampToggle to 2" + switchValues},
+        {"testRampToggle=-1", "cannot set testRampToggle to -1" + switchValues},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.assignment);
+        const ToolRun run = runTool({"--bundle", bundle(), "--size", "8x8", "--set", row.assignment, "--output", out});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: " + row.message));
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    for (const char *edge : {"gainB=0", "gainB=2", "testRampToggle=0", "testRampToggle=1"}) {
+        SCOPED_TRACE(edge);
+        EXPECT_EQ(runTool({"--bundle", bundle(), "--size", "8x8", "--set", edge, "--output", out}).code, 0);
+    }
+}
+
 // Choices are set by index, and what a choice of looks lists depends on the
 // machine's look library (here: empty, so only its placeholder).
 TEST(OfxRender, AChoiceIndexPastTheOptionsNamesThem)
@@ -204,7 +287,7 @@ TEST(OfxRender, AFailedRenderShowsThePluginsLogLinesOfThatRender)
         SCOPED_TRACE(run);
         const ToolRun failed = runTool(args);
         EXPECT_EQ(failed.code, 1);
-        EXPECT_THAT(failed.errors, testing::HasSubstr("ofx-render: render failed with status "));
+        EXPECT_THAT(failed.errors, testing::HasSubstr("ofx-render: render failed with status 2 (kOfxStatErrFatal)\n"));
         EXPECT_THAT(failed.errors, testing::HasSubstr("the plug-in's log /usr/local/TintoraAi/Logs/Shadeforge-OFX.log "
                                                       "has these lines from this render:\n"));
         EXPECT_EQ(occurrences(failed.errors, reason), 1u) << "the lines of this run, not the earlier one's";

@@ -1,5 +1,9 @@
 #include "Frame.h"
+#include "ReplacingFile.h"
 
+#include <unistd.h>
+
+#include <IexBaseExc.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
@@ -8,10 +12,13 @@
 #include <ImathBox.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -85,6 +92,55 @@ Imf::FrameBuffer frameBufferFor(Frame &frame, const Imath::Box2i &window)
     return buffer;
 }
 
+// An OpenEXR output stream on a file descriptor. OpenEXR writes the table of
+// line offsets from OutputFile's destructor, where it swallows any error, so
+// the stream keeps the first error for the writer to check afterwards.
+class DescriptorStream : public Imf::OStream {
+public:
+    DescriptorStream(int fd, const std::string &name) : Imf::OStream(name.c_str()), fd_(fd) {}
+
+    void write(const char c[], int n) override
+    {
+        while (n > 0) {
+            const ssize_t written = ::write(fd_, c, std::size_t(n));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                fail();
+            c += written;
+            n -= int(written);
+        }
+    }
+
+    std::uint64_t tellp() override
+    {
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at < 0)
+            fail();
+        return std::uint64_t(at);
+    }
+
+    void seekp(std::uint64_t position) override
+    {
+        if (::lseek(fd_, off_t(position), SEEK_SET) < 0)
+            fail();
+    }
+
+    // The errno of the first write or seek that failed; 0 when none did.
+    int error() const { return error_; }
+
+private:
+    [[noreturn]] void fail()
+    {
+        if (error_ == 0)
+            error_ = errno;
+        throw Iex::ErrnoExc(std::strerror(errno));
+    }
+
+    int fd_;
+    int error_ = 0;
+};
+
 } // namespace
 
 Frame readExr(const std::string &path)
@@ -117,10 +173,17 @@ void writeExr(const std::string &path, const Frame &frame)
         Imf::Header header(frame.width, frame.height);
         for (const char *name : {"R", "G", "B", "A"})
             header.channels().insert(name, Imf::Channel(Imf::FLOAT));
-        Imf::OutputFile file(path.c_str(), header);
-        Frame copy = frame;
-        file.setFrameBuffer(frameBufferFor(copy, header.dataWindow()));
-        file.writePixels(frame.height);
+        ReplacingFile file(path);
+        DescriptorStream stream(file.descriptor(), path);
+        {
+            Imf::OutputFile exr(stream, header);
+            Frame copy = frame;
+            exr.setFrameBuffer(frameBufferFor(copy, header.dataWindow()));
+            exr.writePixels(frame.height);
+        }
+        if (stream.error() != 0)
+            throw std::system_error(stream.error(), std::generic_category());
+        file.commit();
     } catch (const std::exception &e) {
         throw std::runtime_error("cannot write " + path + ": " + e.what());
     }

@@ -3,6 +3,7 @@
 #include "ofx/OfxParam.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -35,6 +36,33 @@ void checkChoiceIndex(const testhost::HostParam &param, int index)
     throw std::invalid_argument(message);
 }
 
+// The text of a number as the user would write it: shortest round trip.
+std::string formatNumber(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, error == std::errc() ? end : text);
+}
+
+// The plug-in counts on a host keeping a value inside the range it declared
+// (not the display range), so a value outside it, or not finite, is refused
+// instead of rendering what no host would.
+void checkDoubleRange(const testhost::HostParam &param, const std::string &text, double value)
+{
+    const double min = param.props().number(kOfxParamPropMin), max = param.props().number(kOfxParamPropMax);
+    if (std::isfinite(value) && value >= min && value <= max)
+        return;
+    throw std::invalid_argument("cannot set " + param.name() + " to " + text + ": it takes a finite number from " +
+                                formatNumber(min) + " to " + formatNumber(max));
+}
+
+void checkSwitch(const testhost::HostParam &param, int value)
+{
+    if (value != 0 && value != 1)
+        throw std::invalid_argument("cannot set " + param.name() + " to " + std::to_string(value) +
+                                    ": an on/off switch takes 0 (off) or 1 (on)");
+}
+
 } // namespace
 
 void addAssignment(const testhost::HostParamSet &params, const std::string &assignment,
@@ -49,13 +77,18 @@ void addAssignment(const testhost::HostParamSet &params, const std::string &assi
     if (!param || !param->valueType())
         throw std::invalid_argument("the effect has no parameter with a value named " + name);
     switch (*param->valueType()) {
-    case testhost::PropType::Double:
-        values[name] = parseNumber<double>(text, name);
+    case testhost::PropType::Double: {
+        const double value = parseNumber<double>(text, name);
+        checkDoubleRange(*param, text, value);
+        values[name] = value;
         return;
+    }
     case testhost::PropType::Int: {
         const int value = parseNumber<int>(text, name);
         if (param->type() == kOfxParamTypeChoice)
             checkChoiceIndex(*param, value);
+        else if (param->type() == kOfxParamTypeBoolean)
+            checkSwitch(*param, value);
         values[name] = value;
         return;
     }

@@ -9,7 +9,7 @@ class PluginLogExcerpt {
 public:
     explicit PluginLogExcerpt(std::string path);
 
-    // Where the log is and, when the file can be read, the lines it gained:
+    // Where the log is and the lines it gained, or why it could not be read:
     // what a user needs next to a failed render.
     std::string report() const;
 

@@ -2,6 +2,7 @@
 // project's demo and test tool.
 
 #include "Frame.h"
+#include "OfxStatusName.h"
 #include "ParamAssignment.h"
 #include "PluginLog.h"
 
@@ -12,8 +13,10 @@
 #include "tests/host/LoadedBundle.h"
 #include "tests/host/OpenCLRender.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,6 +54,40 @@ int parseInt(const std::string &text)
     return value;
 }
 
+using OptionSetter = void (*)(Options &, const std::string &);
+
+// The options that take a value, each with what it sets.
+constexpr struct {
+    const char *flag;
+    OptionSetter set;
+} kValueOptions[] = {
+    {"--bundle", [](Options &options, const std::string &value) { options.bundle = value; }},
+    {"--input", [](Options &options, const std::string &value) { options.input = value; }},
+    {"--output", [](Options &options, const std::string &value) { options.output = value; }},
+    {"--host", [](Options &options, const std::string &value) { options.host = value; }},
+    {"--gpu",
+     [](Options &options, const std::string &value) {
+         if (value != "opencl")
+             throw std::invalid_argument("unknown GPU " + value);
+         options.openCL = true;
+     }},
+    {"--set", [](Options &options, const std::string &value) { options.assignments.push_back(value); }},
+    {"--time",
+     [](Options &options, const std::string &value) {
+         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
+         if (error != std::errc() || end != value.data() + value.size())
+             throw std::invalid_argument("bad time: " + value);
+     }},
+    {"--size",
+     [](Options &options, const std::string &value) {
+         const auto x = value.find('x');
+         if (x == std::string::npos)
+             throw std::invalid_argument("bad size: " + value);
+         options.width = parseInt(value.substr(0, x));
+         options.height = parseInt(value.substr(x + 1));
+     }},
+};
+
 Options parseOptions(int argc, char **argv)
 {
     Options options;
@@ -60,35 +97,12 @@ Options parseOptions(int argc, char **argv)
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
+        const auto option = std::ranges::find(kValueOptions, flag, [](const auto &known) { return known.flag; });
+        if (option == std::end(kValueOptions))
+            throw std::invalid_argument("unknown option " + flag);
         if (i + 1 >= argc)
             throw std::invalid_argument("missing value after " + flag);
-        const std::string value = argv[++i];
-        if (flag == "--bundle")
-            options.bundle = value;
-        else if (flag == "--input")
-            options.input = value;
-        else if (flag == "--output")
-            options.output = value;
-        else if (flag == "--host")
-            options.host = value;
-        else if (flag == "--gpu") {
-            if (value != "opencl")
-                throw std::invalid_argument("unknown GPU " + value);
-            options.openCL = true;
-        } else if (flag == "--set")
-            options.assignments.push_back(value);
-        else if (flag == "--time") {
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
-            if (error != std::errc() || end != value.data() + value.size())
-                throw std::invalid_argument("bad time: " + value);
-        } else if (flag == "--size") {
-            const auto x = value.find('x');
-            if (x == std::string::npos)
-                throw std::invalid_argument("bad size: " + value);
-            options.width = parseInt(value.substr(0, x));
-            options.height = parseInt(value.substr(x + 1));
-        } else
-            throw std::invalid_argument("unknown option " + flag);
+        option->set(options, argv[++i]);
     }
     if (options.output.empty())
         throw std::invalid_argument("--output is required");
@@ -99,7 +113,7 @@ Options parseOptions(int argc, char **argv)
 void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
 {
     if (status != kOfxStatOK)
-        throw std::runtime_error(std::string(step) + " failed with status " + std::to_string(status) + "\n" +
+        throw std::runtime_error(std::string(step) + " failed with status " + describeStatus(status) + "\n" +
                                  log.report());
 }
 

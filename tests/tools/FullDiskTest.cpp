@@ -1,0 +1,173 @@
+#include "Frame.h"
+#include "ToolRun.h"
+
+#include "TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// How the disk under the output runs out of room: a file system that is full,
+// or a file that may not grow (what a write past a quota meets).
+enum class Disk { SmallTmpfs, FileSizeLimit };
+
+const char *diskName(Disk disk)
+{
+    return disk == Disk::SmallTmpfs ? "SmallTmpfs" : "FileSizeLimit";
+}
+
+void PrintTo(Disk disk, std::ostream *out)
+{
+    *out << diskName(disk);
+}
+
+constexpr rlim_t kRoom = 64 * 1024;
+
+// A small tmpfs over a folder, only in the private mount namespace of
+// tests/isolated-tree, where the mount vanishes with the test at the latest.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const std::filesystem::path &at) : at_(at)
+    {
+        const char *isolated = std::getenv("SHADEFORGE_ISOLATED");
+        if (!isolated || std::string(isolated) != "1") {
+            reason_ = "not in a private mount namespace: run under tests/isolated-tree";
+            return;
+        }
+        const std::string options = "size=" + std::to_string(kRoom) + ",mode=0755";
+        mounted_ = ::mount("shadeforge-full", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (!mounted_)
+            reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    ~SmallTmpfs()
+    {
+        if (mounted_)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string &reason() const { return reason_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+    std::string reason_;
+};
+
+// While it lives, no file this process or a child it starts writes may grow
+// past kRoom; a write past it fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &saved_) != 0)
+            throw std::system_error(errno, std::generic_category(), "getrlimit");
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = std::min(kRoom, saved_.rlim_max);
+        if (::setrlimit(RLIMIT_FSIZE, &limited) != 0)
+            throw std::system_error(errno, std::generic_category(), "setrlimit");
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*handler_)(int) = SIG_DFL;
+};
+
+std::string bytesOf(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Random floats do not compress: the frame's file needs several times kRoom.
+Frame noiseFrame(int width, int height)
+{
+    Frame frame{width, height, std::vector<float>(std::size_t(width) * height * 4)};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    for (float &element : frame.pixels)
+        element = value(random);
+    return frame;
+}
+
+class OfxRenderOnAFullDisk : public testing::TestWithParam<Disk> {};
+
+// A render node's output folder runs out of room while the tool writes: the
+// render fails with the reason, the frame rendered earlier to that path stays
+// as it was, and no part of the new file is left behind.
+TEST_P(OfxRenderOnAFullDisk, FailsAndKeepsTheEarlierFile)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "out";
+    std::filesystem::create_directory(folder);
+    std::optional<SmallTmpfs> tmpfs;
+    if (GetParam() == Disk::SmallTmpfs) {
+        tmpfs.emplace(folder);
+        if (!tmpfs->mounted())
+            GTEST_SKIP() << tmpfs->reason();
+    }
+    const std::string input = dir.file("noise.exr"), output = (folder / "frame.exr").string();
+    writeExr(input, noiseFrame(128, 128));
+
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--size", "8x8", "--output", output}).code, 0);
+    const std::string earlier = bytesOf(output);
+    ASSERT_FALSE(earlier.empty());
+
+    const std::vector<std::string> args = {"--bundle", bundle(), "--input", input, "--output", output};
+    std::optional<FileSizeLimit> limit;
+    if (GetParam() == Disk::FileSizeLimit)
+        limit.emplace();
+    const ToolRun failed = runTool(args);
+    limit.reset();
+
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_THAT(failed.errors, testing::StartsWith("ofx-render: cannot write " + output + ": "));
+    EXPECT_THAT(failed.errors, testing::HasSubstr(std::strerror(GetParam() == Disk::SmallTmpfs ? ENOSPC : EFBIG)));
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"frame.exr"}) << "nothing but the earlier file";
+    const std::string kept = bytesOf(output);
+    EXPECT_TRUE(kept == earlier) << "the earlier file is kept as it was: " << kept.size() << " bytes, were "
+                                 << earlier.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, OfxRenderOnAFullDisk, testing::Values(Disk::SmallTmpfs, Disk::FileSizeLimit),
+                         [](const testing::TestParamInfo<Disk> &info) { return std::string(diskName(info.param)); });
+
+} // namespace
