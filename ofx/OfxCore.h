@@ -96,6 +96,7 @@ typedef struct OfxPointD {
 
 // Message types.
 #define kOfxMessageError "OfxMessageError"
+#define kOfxMessageWarning "OfxMessageWarning"
 
 // General properties.
 #define kOfxPropName "OfxPropName"

@@ -22,7 +22,43 @@ std::string lookNamed(const std::string &line)
     return look;
 }
 
+std::string quoted(const std::string &text)
+{
+    return fmt::format("\"{}\"", text);
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+const char *refusedOutput(LookOutput output)
+{
+    switch (output) {
+    case LookOutput::Frame:
+        return "frame not rendered";
+    case LookOutput::LUT:
+        return "LUT not exported";
+    case LookOutput::Document:
+        return "look document not exported";
+    }
+    return "";
+}
+
 } // namespace
+
+std::string TintoraZR::labelOf(const OFX::ChoiceParam &choice)
+{
+    const std::string label = choice.getPropertySet().propGetString(kOfxPropLabel, 0, false);
+    return label.empty() ? choice.getName() : label;
+}
 
 std::string TintoraZR::chosenPaletteTable(double time)
 {
@@ -35,13 +71,14 @@ std::string TintoraZR::chosenPaletteTable(double time)
     return found == g_paletteAOptionsArray.end() ? std::string() : found->second.tableName;
 }
 
-std::optional<TintoraZR::KeptLook> TintoraZR::missingLookRead(double time, const PluginParams &p)
+std::vector<TintoraZR::KeptLook> TintoraZR::missingLooksRead(double time, const PluginParams &p, LookOutput output)
 {
-    // What each LUT choice's table feeds this frame: a bypassed stage reads
+    // What each LUT choice's table feeds the output: a bypassed stage reads
     // nothing, and of the palettes' stocks only the chosen palette's.
+    const bool profilesRead = output != LookOutput::Document;
     std::map<std::string, bool> read{
-        {"g_idtProfileLUTs", true},
-        {"g_outProfileLUTs", true},
+        {"g_idtProfileLUTs", profilesRead},
+        {"g_outProfileLUTs", profilesRead},
         {"g_contrastLUTs", p.contrastEnabled},
         {"g_printLutNames", p.printEnabled},
         {"g_postProcessLUT", p.postProcessEnabled},
@@ -49,40 +86,93 @@ std::optional<TintoraZR::KeptLook> TintoraZR::missingLookRead(double time, const
     };
     if (const std::string palette = chosenPaletteTable(time); !palette.empty())
         read.emplace(palette, p.negativeEnabled);
+    std::vector<KeptLook> missing;
     for (const auto &[table, line] : keptLines()) {
         const auto stage = read.find(table);
         if (stage != read.end() && stage->second && choiceBoundTo(table))
-            return KeptLook{table, lookNamed(line)};
+            missing.push_back({table, lookNamed(line)});
     }
-    return std::nullopt;
+    return missing;
 }
 
-void TintoraZR::refuseMissingLook(const KeptLook &missing)
+void TintoraZR::refuseMissingLooks(double time, const PluginParams &p, LookOutput output)
 {
-    SPDLOG_LOGGER_ERROR(glLog::GetLogger(),
-                        "Saved look \"{}\" of table {} is not in the look library; frame not rendered",
-                        missing.look, missing.table);
-    const OFX::ChoiceParam *choice = choiceBoundTo(missing.table);
-    // Named as the user sees it, where the host knows its label.
-    const std::string label = choice->getPropertySet().propGetString(kOfxPropLabel, 0, false);
-    const std::string shown = label.empty() ? choice->getName() : label;
+    const std::vector<KeptLook> missing = missingLooksRead(time, p, output);
+    if (missing.empty())
+        return;
+    std::vector<std::string> logged, looks, choices;
+    for (const KeptLook &look : missing) {
+        const std::string choice = quoted(labelOf(*choiceBoundTo(look.table)));
+        logged.push_back(fmt::format("{} of table {} in {}", quoted(look.look), look.table, choice));
+        looks.push_back(fmt::format("{} in {}", quoted(look.look), choice));
+        choices.push_back(choice);
+    }
+    SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Saved looks not in the look library, {}: {}", refusedOutput(output),
+                        listed(logged));
+    const bool one = missing.size() == 1;
     setPersistentMessage(kOfxMessageError,
-                         fmt::format("The look \"{}\" that this project chose in \"{}\" is not in this machine's "
-                                     "look library. Picking another option in \"{}\" clears this.",
-                                     missing.look, shown, shown));
+                         fmt::format("This project chose {} not in this machine's look library: {}. Picking "
+                                     "another option in {} clears this.",
+                                     one ? "a look that is" : "looks that are", listed(looks), listed(choices)));
     OFX::throwSuiteStatusException(kOfxStatFailed);
+}
+
+void TintoraZR::showStandingMessage()
+{
+    std::vector<std::string> choices;
+    {
+        const std::lock_guard<std::mutex> lock(unsetImportedMutex);
+        for (const auto &[name, label] : unsetImportedChoices)
+            choices.push_back(quoted(label));
+    }
+    if (choices.empty()) {
+        clearPersistentMessage();
+        return;
+    }
+    const bool one = choices.size() == 1;
+    setPersistentMessage(kOfxMessageWarning,
+                         fmt::format("The imported look's {} for {} {} not in this machine's look library: this "
+                                     "instance does not show the document's look there. Picking an option in {} "
+                                     "clears this.",
+                                     one ? "LUT" : "LUTs", listed(choices), one ? "is" : "are", listed(choices)));
+}
+
+void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids)
+{
+    std::map<std::string, std::string> unset;
+    for (const auto &[name, uid] : uids) {
+        const std::string label = labelOf(*fetchChoiceParam(name));
+        SPDLOG_LOGGER_WARN(glLog::GetLogger(), "Imported look's LUT {} for {} is not in the look library; {} not set",
+                           uid, quoted(label), quoted(label));
+        unset.emplace(name, label);
+    }
+    // Warnings are not flushed by themselves: the user reads them now.
+    if (!uids.empty())
+        glLog::GetLogger()->flush();
+    {
+        const std::lock_guard<std::mutex> lock(unsetImportedMutex);
+        unsetImportedChoices = std::move(unset);
+    }
+    showStandingMessage();
 }
 
 void TintoraZR::settleKeptLineOf(const std::string &paramName)
 {
+    bool settled = false;
+    {
+        const std::lock_guard<std::mutex> lock(unsetImportedMutex);
+        settled = unsetImportedChoices.erase(paramName) > 0;
+    }
     for (const auto &[table, line] : keptLines()) {
         const OFX::ChoiceParam *choice = choiceBoundTo(table);
         if (choice && choice->getName() == paramName) {
             dropKeptLine(table);
-            clearPersistentMessage();
-            return;
+            settled = true;
+            break;
         }
     }
+    if (settled)
+        showStandingMessage();
 }
 
 } // namespace TintoraBeta2

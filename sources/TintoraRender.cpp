@@ -54,8 +54,7 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
 
     PluginParams params;
     fetchParamsAtTime(args.time, params);
-    if (const auto missing = missingLookRead(args.time, params))
-        refuseMissingLook(*missing);
+    refuseMissingLooks(args.time, params, LookOutput::Frame);
     OFX::Log::print("Made it passed param check");
     const OfxRectI &bounds = src->getBounds();
     RenderParams renderParams{};
@@ -67,7 +66,7 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
     processor.setGPURenderArgs(args);
     processor.setRenderWindow(args.renderWindow);
     processor.process();
-    clearPersistentMessage();
+    showStandingMessage();
     OFX::Log::print("Able to call process");
 }
 

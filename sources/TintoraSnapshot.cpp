@@ -145,9 +145,12 @@ bool TintoraZR::isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&ide
                            !p.negativePath.empty() || !p.printPath.empty();
     // The render says why it cannot give the frame the project shows.
     if (gamutLimited || postProcessed || testImage || lutChosen || p.inputMode != 0 || p.outputMode != 0 ||
-        missingLookRead(args.time, p))
+        !missingLooksRead(args.time, p).empty())
         return false;
 
+    // The frame passes through instead of rendering: an error a render left
+    // is no longer the frame's.
+    showStandingMessage();
     identityClip = sourceClip;
     identityTime = args.time;
     return true;

@@ -197,6 +197,7 @@ void TintoraZR::renderLUT(double time, int size)
 {
     PluginParams params;
     fetchParamsAtTime(time, params);
+    refuseMissingLooks(time, params, LookOutput::LUT);
     failIfNotWritten(exportLUT(params, size, kLutExportFolder));
 }
 
@@ -204,6 +205,7 @@ void TintoraZR::exportX01(double time)
 {
     PluginParams params;
     fetchParamsAtTime(time, params);
+    refuseMissingLooks(time, params, LookOutput::Document);
     failIfNotWritten(TintoraBeta2::exportX01(params));
 }
 
@@ -231,11 +233,17 @@ void TintoraZR::importX01(double)
     setStage({{temperature, look.temperature}}, temperatureToggle, look.temperatureEnabled);
     globalBlend->setValue(look.globalBlend);
     globalBlendEnabled->setValue(look.globalBlendEnabled);
-    selectImportedLUTs(look);
+    warnOfUnsetImport(selectImportedLUTs(look));
 }
 
-void TintoraZR::selectImportedLUTs(const PluginParams &look)
+std::map<std::string, std::string> TintoraZR::selectImportedLUTs(const PluginParams &look)
 {
+    std::map<std::string, std::string> unset;
+    // A uid the document names that no row of the choice's table has.
+    const auto noteIfUnset = [&unset](const OFX::ChoiceParam *choice, bool set, const std::string &uid) {
+        if (!set && !uid.empty())
+            unset.emplace(choice->getName(), uid);
+    };
     for (const auto &[label, choice] : paletteChoices) {
         choice->setEnabled(false);
         choice->setIsSecret(true);
@@ -247,6 +255,7 @@ void TintoraZR::selectImportedLUTs(const PluginParams &look)
     colorPaletteAIntensity->setEnabled(false);
     if (!look.negativeUID.empty()) {
         const std::string category = getNegativeCategoryByUID(look.negativeUID);
+        bool set = false;
         if (!category.empty()) {
             colorPaletteAOptions->setValue(1 + getLUTIndexByName("g_negativeOptions", category));
             const auto choice = paletteChoices.find(category);
@@ -256,23 +265,28 @@ void TintoraZR::selectImportedLUTs(const PluginParams &look)
                 choice->second->setIsSecret(false);
                 const int index = getLUTIndexByUID(palette->second.tableName, look.negativeUID);
                 if (index >= 0) {
+                    set = true;
                     dropKeptLine(palette->second.tableName);
                     choice->second->setValue(index + palette->second.indexOffset);
                     colorPaletteAIntensity->setEnabled(true);
                 }
             }
         }
+        // No palette holds the stock: the palette choice is what stays unset.
+        noteIfUnset(colorPaletteAOptions, set, look.negativeUID);
         colorPaletteAIntensity->setValue(look.negativeIntensity);
         negativeToggle->setValue(!look.negativeEnabled);
     }
 
     const int print = look.printUID.empty() ? -1 : getLUTIndexByUID("g_printLutNames", look.printUID);
+    noteIfUnset(colorPaletteBOptions, print >= 0, look.printUID);
     colorPaletteBOptions->setValue(print + 1);
     colorPaletteBIntensity->setEnabled(print >= 0);
     colorPaletteBIntensity->setValue(look.printIntensity);
     printToggle->setValue(!look.printEnabled);
 
     const int contrast = look.contrastUID.empty() ? -1 : getLUTIndexByUID("g_contrastLUTs", look.contrastUID);
+    noteIfUnset(contrastOptions, contrast >= 0, look.contrastUID);
     contrastOptions->setValue(contrast + 1);
     contrastIntensity->setEnabled(contrast >= 0);
     contrastIntensity->setValue(look.contrastIntensity);
@@ -285,6 +299,8 @@ void TintoraZR::selectImportedLUTs(const PluginParams &look)
     postProcessOptions->setValue(std::max(postProcess, 0));
     postProcessValue->setValue(look.postProcessIntensity);
     postProcessAdjust->setValue(look.postProcessEnabled && postProcess >= 0);
+    noteIfUnset(postProcessOptions, postProcess >= 0, look.postProcessUID);
+    return unset;
 }
 
 void TintoraZR::changedParam(const OFX::InstanceChangedArgs &args, const std::string &paramName)

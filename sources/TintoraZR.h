@@ -6,10 +6,19 @@
 #include "sources/TintoraProcessor.h"
 
 #include <map>
-#include <optional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace TintoraBeta2 {
+
+// What the instance makes of its look: each reads the LUT choices it carries.
+enum class LookOutput {
+    Frame,
+    LUT,
+    // A look document carries no input or output profile.
+    Document,
+};
 
 // One instance of the effect: its clips and parameters, the saved LUT
 // selections, the enable rules of the palette and test-image controls and
@@ -62,23 +71,41 @@ private:
     // The catalogue table of the palette the negative choice is on; empty on
     // its placeholder.
     std::string chosenPaletteTable(double time);
-    // A saved look this machine lacks on a choice whose table the frame at
-    // the snapshot reads: such a frame cannot be the one the project shows.
-    std::optional<KeptLook> missingLookRead(double time, const PluginParams &p);
-    // Fails the render, saying which look is missing and how to move on.
-    void refuseMissingLook(const KeptLook &missing);
-    // The user picked an option in a choice: a saved line it held is settled.
+    // The saved looks this machine lacks on the choices whose tables the
+    // output at the snapshot reads: such an output cannot be the one the
+    // project shows.
+    std::vector<KeptLook> missingLooksRead(double time, const PluginParams &p,
+                                           LookOutput output = LookOutput::Frame);
+    // Fails the output before it is made when it reads a missing look: the
+    // log and the host's message name every such look and its choice.
+    void refuseMissingLooks(double time, const PluginParams &p, LookOutput output);
+    // The message an output that reads no missing look leaves on the
+    // instance: the warning of an import that could not set every choice it
+    // names, or none.
+    void showStandingMessage();
+    // Logs and shows the choices an imported look names LUTs for that this
+    // library lacks; uids by choice name.
+    void warnOfUnsetImport(const std::map<std::string, std::string> &uids);
+    // The user picked an option in a choice: a saved line it held, or an
+    // imported LUT it could not show, is settled.
     void settleKeptLineOf(const std::string &paramName);
+    // The choice as the user sees it, where the host knows its label.
+    static std::string labelOf(const OFX::ChoiceParam &choice);
     // The choice that shows the rows of a catalogue table; null when none does.
     OFX::ChoiceParam *choiceBoundTo(const std::string &table);
     void validatePaletteAt(double time);
     // Sets the negative palette, print stock, contrast and post-process
-    // choices of an imported look from their uids.
-    void selectImportedLUTs(const PluginParams &look);
+    // choices of an imported look from their uids; answers the uids it could
+    // not set, by the name of the choice left on its placeholder.
+    std::map<std::string, std::string> selectImportedLUTs(const PluginParams &look);
 
     OFX::Clip *outputClip;
     OFX::Clip *sourceClip;
     std::map<std::string, OFX::ChoiceParam *> paletteChoices; // by palette label
+    // Choices of the last import left on their placeholder, by choice name,
+    // with their labels; read by renders, written by the import and picks.
+    std::map<std::string, std::string> unsetImportedChoices;
+    std::mutex unsetImportedMutex;
 
     OFX::StringParam *choiceMatchParam;
     OFX::ChoiceParam *idtProfile;

@@ -1,54 +1,16 @@
-#include "LookDocumentUser.h"
+#include "SampleLibraryBundle.h"
 
-#include "TempDir.h"
 #include "ofx/OfxParam.h"
-#include "tests/catalogue/LookLibraryFiles.h"
-#include "tests/host/LoadedBundle.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The built bundle, loaded by our test host with the sample look library in
-// its private application tree: a look moves from one instance to another
-// through a look document.
-class LookDocumentBundleTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* bundlePath = std::getenv("SHADEFORGE_BUNDLE");
-        ASSERT_NE(bundlePath, nullptr) << "SHADEFORGE_BUNDLE is not set";
-        fs::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(), fs::copy_options::recursive);
-        bundle = std::make_unique<testhost::LoadedBundle>(bundlePath);
-        plugin = std::make_unique<testhost::HostedPlugin>(host, *bundle);
-        ASSERT_EQ(plugin->load(), kOfxStatOK);
-        ASSERT_EQ(plugin->describe(), kOfxStatOK);
-        ASSERT_EQ(plugin->describeInContext(kOfxImageEffectContextFilter), kOfxStatOK);
-    }
-
-    testhost::HostEffect& newInstance()
-    {
-        EXPECT_EQ(plugin->createInstance(kOfxImageEffectContextFilter), kOfxStatOK);
-        return plugin->instance();
-    }
-
-    static std::string sampleUid(const std::string& look)
-    {
-        return readDocument(fs::path(SHADEFORGE_SAMPLE_LOOKS) / look).uid;
-    }
-
-    testhost::TestHost host;
-    std::unique_ptr<testhost::LoadedBundle> bundle;
-    std::unique_ptr<testhost::HostedPlugin> plugin;
-    TempDir folder;
-};
+// A look moves from one instance to another through a look document.
+class LookDocumentBundleTest : public SampleLibraryBundle
+{};
 
 TEST_F(LookDocumentBundleTest, ExportedLookCarriesItsLutsByUidAndImportSelectsThem)
 {

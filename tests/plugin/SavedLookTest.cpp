@@ -118,7 +118,13 @@ TEST_F(SavedLookTest, AMissingLookFailsOnlyTheFramesThatReadIt)
          "g_postProcessLUT", "ENR: warm"},
         {"stock of the chosen palette", "g_majorLutNames:Major A", {{"colorPaletteAOptions", 2}}, "Major",
          "g_majorLutNames", "Major A"},
+        {"print stock with contrast bypassed", "g_printLutNames:Kodak Vision Color Print 2383",
+         {{"printContrastToggle", 1}}, "Print Stock", "g_printLutNames", "Kodak Vision Color Print 2383"},
         {"contrast bypassed", "g_contrastLUTs:L1", {{"printContrastToggle", 1}}, nullptr, nullptr, nullptr},
+        {"print bypassed", "g_printLutNames:Kodak Vision Color Print 2383", {{"printToggle", 1}}, nullptr, nullptr,
+         nullptr},
+        {"stock of the chosen palette with the negative bypassed", "g_majorLutNames:Major A",
+         {{"colorPaletteAOptions", 2}, {"negativeToggle", 1}}, nullptr, nullptr, nullptr},
         {"post-processing off", "g_postProcessLUT:ENR", {}, nullptr, nullptr, nullptr},
         {"stock of a palette not chosen", "g_majorLutNames:Major A", {}, nullptr, nullptr, nullptr},
         {"table no choice shows", "g_unknownTable:Anything", {}, nullptr, nullptr, nullptr},
@@ -150,16 +156,57 @@ TEST_F(SavedLookTest, AMissingLookFailsOnlyTheFramesThatReadIt)
 
 // The project opened where the library is missing: its output,
 // contrast and print looks are all gone, and without them the instance would
-// pass the source through as if it were the graded frame.
+// pass the source through as if it were the graded frame. The log and the
+// message name every look the frame reads, so the user does not fix one to
+// meet the next.
 TEST_F(SavedLookTest, AProjectWhoseLooksAreAllMissingNeitherPassesThroughNorRenders)
 {
     const std::string state = std::string(kVersionLine) + "g_contrastLUTs:L1\n"
                                                           "g_outProfileLUTs:REC709\n"
                                                           "g_printLutNames:Kodak Vision Color Print 2383\n";
     testhost::HostEffect &instance = open({{"choiceMatchParam", state}});
+    const std::string looks[] = {quoted("L1"), quoted("REC709"), quoted("Kodak Vision Color Print 2383")};
+    const std::size_t logged = logLinesWith({looks[0], looks[1], looks[2]});
     EXPECT_FALSE(passesThrough(instance));
     EXPECT_EQ(render(instance), kOfxStatFailed);
+    EXPECT_EQ(logLinesWith({looks[0], looks[1], looks[2], "Contrast Option", "Output Profile", "Print Stock"}),
+              logged + 1);
+    const std::string &text = instance.persistentMessage.text;
+    for (const std::string &named : {looks[0] + " in " + quoted("Contrast Option"),
+                                     looks[1] + " in " + quoted("Output Profile"),
+                                     looks[2] + " in " + quoted("Print Stock")})
+        EXPECT_NE(text.find(named), std::string::npos) << named << " in: " << text;
     EXPECT_EQ(savedState(instance), state);
+}
+
+// After a failed frame the user bypasses the stage. The bypass alone settles
+// nothing; the next frame, whether the host renders it or passes the source
+// through, reads no missing look and leaves no message behind.
+TEST_F(SavedLookTest, TheNextFrameAfterABypassClearsTheMessage)
+{
+    struct Case {
+        const char *what;
+        ParamValues grade;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"graded frame", {{"gainB", 0.5}}, false},
+        {"frame passed through", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ParamValues project = c.grade;
+        project["choiceMatchParam"] = std::string(kVersionLine) + "g_contrastLUTs:L1\n";
+        testhost::HostEffect &instance = open(project);
+        ASSERT_EQ(render(instance), kOfxStatFailed);
+        ASSERT_EQ(plugin->userEdit(instance, "printContrastToggle", 1), kOfxStatOK);
+        EXPECT_NE(instance.persistentMessage.text, "");
+        EXPECT_EQ(passesThrough(instance), c.identity);
+        if (!c.identity) {
+            EXPECT_EQ(render(instance), kOfxStatOK);
+        }
+        EXPECT_EQ(instance.persistentMessage.text, "");
+    }
 }
 
 // Back on a machine whose library holds the look, the state selects it and

@@ -1,0 +1,198 @@
+#include "DialogDriver.h"
+#include "SampleLibraryBundle.h"
+#include "WindowDriver.h"
+
+#include "LogFile.h"
+#include "ofx/OfxParam.h"
+#include "shared/LUTLoader.h"
+#include "tests/host/HostImage.h"
+#include "tests/host/ImagePainting.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kVersionLine = "saved_with_version:Shadeforge RW 3.1.0\n";
+constexpr OfxRectI kBounds{0, 0, 8, 4};
+// L1 in the sample library's contrast list: after its placeholder,
+// "FUJI 3510" and "KODAK 2383".
+constexpr int kL1Option = 3;
+// A well-formed uid that no sample look has.
+constexpr const char *kUnknownUid = "5B0E8C7A-2F41-4D6B-9A3E-7C1D0F2E4B68";
+
+std::string quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+// Projects that name looks the sample library has and lacks, rendered over
+// a painted gradient.
+class MissingLookBundleTest : public SampleLibraryBundle {
+protected:
+    void SetUp() override
+    {
+        SampleLibraryBundle::SetUp();
+        testhost::paintGradient(source);
+    }
+
+    testhost::HostEffect &open(const testhost::ParamValues &project = {})
+    {
+        testhost::HostEffect &instance = newInstance(project);
+        instance.findClip("Source")->image = &source;
+        instance.findClip("Output")->image = &output;
+        return instance;
+    }
+
+    OfxStatus render(testhost::HostEffect &instance) { return plugin->render(instance, {0, kBounds}); }
+
+    // Presses a button that must refuse before asking the user anything:
+    // a window it opened all the same is cancelled, and reported.
+    OfxStatus pressWithoutDialogs(testhost::HostEffect &instance, const std::string &button)
+    {
+        WindowDriver window("export window", findBuiltWindow("exportWindow"), [](GtkWindow *shown) {
+            click(shown, "btnCancel");
+            return true;
+        });
+        DialogDriver chooser(
+            [](GtkFileChooserDialog *dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
+        const OfxStatus status = plugin->pressButton(instance, button);
+        EXPECT_FALSE(window.answered()) << button << " opened the export window";
+        EXPECT_FALSE(chooser.answered()) << button << " opened a file dialog";
+        return status;
+    }
+
+    // Presses a button and saves its output as path (without extension).
+    OfxStatus pressAndSave(testhost::HostEffect &instance, const std::string &button, const std::string &path)
+    {
+        if (button == "exportX01")
+            return pressExportX01(*plugin, instance, path);
+        DialogDriver save([&](GtkFileChooserDialog *dialog) { acceptName(dialog, path); });
+        const OfxStatus status = plugin->pressButton(instance, button);
+        EXPECT_TRUE(save.answered()) << button;
+        return status;
+    }
+
+    testhost::HostImage source{testhost::HostImage::Layout{kBounds}};
+    testhost::HostImage output{testhost::HostImage::Layout{kBounds}};
+};
+
+// An export of a look that is not all there would hand the user a wrong LUT
+// or document as if it were the project's: it fails as the render does,
+// before any dialog, and writes nothing. A look document carries no
+// profiles, so a missing output profile does not stop it.
+TEST_F(MissingLookBundleTest, ExportsRefuseALookThatReadsAMissingSavedLook)
+{
+    struct Case {
+        const char *what;
+        std::string line;
+        testhost::ParamValues more;
+        const char *missingLook; // null: nothing missing is read
+        const char *choiceLabel;
+        bool documentRefused;
+    };
+    const Case cases[] = {
+        {"contrast missing", "g_contrastLUTs:Lost Contrast", {}, "Lost Contrast", "Contrast Option", true},
+        {"contrast present", "g_contrastLUTs:L1", {{"contrastIntensity", 1.0}}, nullptr, nullptr, false},
+        {"contrast missing but bypassed", "g_contrastLUTs:Lost Contrast", {{"printContrastToggle", 1}}, nullptr,
+         nullptr, false},
+        {"output profile missing", "g_outProfileLUTs:Lost Output", {}, "Lost Output", "Output Profile", false},
+    };
+    const struct {
+        const char *button;
+        const char *extension;
+        const char *refusal;
+    } buttons[] = {{"export33LUTButton", ".cube", "LUT not exported"},
+                   {"export65LUTButton", ".cube", "LUT not exported"},
+                   {"exportX01", ".x01", "look document not exported"}};
+    for (const Case &c : cases) {
+        for (const auto &button : buttons) {
+            SCOPED_TRACE(std::string(c.what) + ", " + button.button);
+            testhost::ParamValues project = c.more;
+            project["choiceMatchParam"] = std::string(kVersionLine) + c.line + "\n";
+            testhost::HostEffect &instance = open(project);
+            const fs::path path = folder / (std::string(c.what) + " " + button.button);
+            const bool refused = c.missingLook && (button.extension == std::string(".cube") || c.documentRefused);
+            if (refused) {
+                const std::size_t logged = logLinesWith({quoted(c.missingLook), button.refusal});
+                EXPECT_EQ(pressWithoutDialogs(instance, button.button), kOfxStatFailed);
+                EXPECT_EQ(logLinesWith({quoted(c.missingLook), button.refusal}), logged + 1);
+                EXPECT_EQ(instance.persistentMessage.type, kOfxMessageError);
+                const std::string &text = instance.persistentMessage.text;
+                EXPECT_NE(text.find(quoted(c.missingLook) + " in " + quoted(c.choiceLabel)), std::string::npos)
+                    << text;
+                EXPECT_FALSE(fs::exists(path.string() + button.extension));
+            } else {
+                EXPECT_EQ(pressAndSave(instance, button.button, path.string()), kOfxStatOK);
+                EXPECT_TRUE(fs::is_regular_file(path.string() + button.extension));
+                EXPECT_EQ(instance.persistentMessage.text, "");
+            }
+        }
+    }
+    if (HasFailure())
+        return;
+    // What the written exports hold is today's: the present look is baked in.
+    LUTLoader present, bypassed;
+    ASSERT_TRUE(present.load((folder / "contrast present export33LUTButton.cube").string()));
+    ASSERT_TRUE(bypassed.load((folder / "contrast missing but bypassed export33LUTButton.cube").string()));
+    const auto entries = [](const LUTLoader &lut) {
+        const std::size_t size = lut.getDimensions();
+        return std::vector<float>(lut.getPtr(), lut.getPtr() + 3 * size * size * size);
+    };
+    EXPECT_NE(entries(present), entries(bypassed));
+    EXPECT_EQ(readDocument(folder / "contrast present exportX01.x01").sfParams().printContrastUID,
+              sampleUid("shadeforge_contrast/L1.x01"));
+}
+
+// A look document made elsewhere whose contrast LUT this library lacks: the
+// import keeps the other choices and leaves contrast on its placeholder, and
+// says so in the log and on the instance. The warning outlives graded frames
+// (they do not bring the LUT back); a frame that cannot render shows its
+// error instead, and the warning returns once frames render again. Picking
+// a contrast option settles it.
+TEST_F(MissingLookBundleTest, AnImportThatCannotSetAStageWarnsUntilTheUserPicksOne)
+{
+    testhost::HostEffect &exporter = open({{"contrastOptions", kL1Option}, {"colorPaletteBOptions", 2}});
+    const fs::path exported = folder / "elsewhere";
+    ASSERT_EQ(pressExportX01(*plugin, exporter, exported.string()), kOfxStatOK);
+    vexa::X01Doc doc = readDocument(exported.string() + ".x01");
+    vexa::SFParams set = doc.sfParams();
+    ASSERT_TRUE(set.printGamutUID.has_value());
+    set.printContrastUID = kUnknownUid;
+    doc.setSFParams(set);
+    const fs::path document = folder / "elsewhere with an unknown contrast.x01";
+    doc.exportToFile(document);
+
+    testhost::HostEffect &instance =
+        open({{"contrastOptions", kL1Option},
+              {"choiceMatchParam", std::string(kVersionLine) + "g_outProfileLUTs:Lost Output\n"}});
+    const std::size_t warned = logLinesWith({"[warning]", kUnknownUid, quoted("Contrast Option")});
+    ASSERT_EQ(pressImportX01(*plugin, instance, document.string()), kOfxStatOK);
+    EXPECT_EQ(logLinesWith({"[warning]", kUnknownUid, quoted("Contrast Option")}), warned + 1);
+    EXPECT_EQ(logLinesWith({"[warning]", "Print Stock"}), 0u) << "the print stock was set";
+    EXPECT_EQ(std::get<int>(instance.params.at("contrastOptions").valueAt(0)), 0);
+    EXPECT_EQ(std::get<int>(instance.params.at("colorPaletteBOptions").valueAt(0)), 2);
+    const testhost::HostMessage warning = instance.persistentMessage;
+    EXPECT_EQ(warning.type, kOfxMessageWarning);
+    EXPECT_NE(warning.text.find(quoted("Contrast Option")), std::string::npos) << warning.text;
+    EXPECT_EQ(warning.text.find("Print Stock"), std::string::npos) << warning.text;
+
+    // The output profile the project saved is still missing.
+    EXPECT_EQ(render(instance), kOfxStatFailed);
+    EXPECT_EQ(instance.persistentMessage.type, kOfxMessageError);
+    EXPECT_NE(instance.persistentMessage.text.find("Lost Output"), std::string::npos);
+    ASSERT_EQ(plugin->userEdit(instance, "outputProfileOptions", 1), kOfxStatOK);
+    EXPECT_EQ(render(instance), kOfxStatOK);
+    EXPECT_EQ(instance.persistentMessage.type, warning.type);
+    EXPECT_EQ(instance.persistentMessage.text, warning.text);
+
+    ASSERT_EQ(plugin->userEdit(instance, "contrastOptions", kL1Option), kOfxStatOK);
+    EXPECT_EQ(instance.persistentMessage.text, "");
+    EXPECT_EQ(render(instance), kOfxStatOK);
+    EXPECT_EQ(instance.persistentMessage.text, "");
+}
+
+} // namespace
