@@ -46,3 +46,11 @@ std::vector<float> oracleFrame(int width, int height, int stride);
 
 // The value of padding pixels, which no launch may write.
 inline constexpr float kPaddingMarker = -1234.5f;
+
+// Values a frame can hold that no grade should meet, among them the float
+// maximum, whose LogC3 encode decodes past the float range: red, green and
+// blue run through every triple of them, alpha through them too.
+// kSpecialValuesWidth pixels a row, kSpecialValuesHeight rows.
+std::vector<float> specialValuesFrame();
+inline constexpr int kSpecialValuesHeight = 18;
+inline constexpr int kSpecialValuesWidth = kSpecialValuesHeight * kSpecialValuesHeight;
