@@ -60,7 +60,8 @@ void PrintTo(const ImageAnswer &answer, std::ostream *out)
 
 const ImageAnswer kUnsupportedAnswers[] = {
     {"no kernel image for the device", cudaCode::noKernelImageForDevice, "compute capability 7.5", true},
-    {"unsupported PTX version", cudaCode::unsupportedPtxVersion, "CUDA driver is too old for that PTX version: a newer driver", false},
+    {"unsupported PTX version", cudaCode::unsupportedPtxVersion,
+     "CUDA driver is too old for that PTX version: a newer driver", false},
     {"JIT compiler not found", cudaCode::jitCompilerNotFound, "the CUDA driver cannot compile it", false},
     {"JIT compilation disabled", cudaCode::jitCompilationDisabled, "the CUDA driver cannot compile it", false},
     {"invalid PTX", cudaCode::invalidPtx, "the CUDA driver cannot compile it", false},
