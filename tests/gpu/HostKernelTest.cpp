@@ -34,10 +34,6 @@ TEST_P(HostKernelTest, MatchesTheCpuKernel)
     expectFrameMatchesCpu(source, kSrcStride, output, kDstStride, kWidth, kHeight, look);
 }
 
-// The single-precision LogC3 power errs by a share of its exponent: about
-// 1e-5 of values near 1e36, where the look's tolerance holds values up to 60.
-constexpr float kLargeValueTolerance = 5e-5f;
-
 // NaN, infinities, denormals and values up to the float maximum: the
 // kernel gives the CPU's NaN and infinities where the CPU gives them (the
 // LogC3 looks decode the float maximum's encode past the float range).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 // Kernels built by PoCL in this process, launched by the back-end on the
@@ -20,6 +21,40 @@ protected:
     // PoCL's pow and log10 may each be a few units in the last place from
     // glibc's; the curves and tables after them carry that on.
     static constexpr float kOpenCLTolerance = 4e-6f;
+
+    // A source frame and the frame it is graded into, rows of their
+    // strides, and what the comparison allows beyond the look's tolerance.
+    struct Frames
+    {
+        int width;
+        int height;
+        int srcStride;
+        int dstStride;
+        std::vector<float> source;
+        std::vector<float> output;
+        float extraTolerance;
+    };
+
+    // The oracle frame, into rows with padding of their own.
+    static Frames oracleFrames()
+    {
+        return {kWidth,
+                kHeight,
+                kSrcStride,
+                kDstStride,
+                oracleFrame(kWidth, kHeight, kSrcStride),
+                oracleFrame(kWidth, kHeight, kDstStride),
+                kOpenCLTolerance};
+    }
+
+    // The special-values frame.
+    static Frames specialValueFrames()
+    {
+        std::vector<float> source = specialValuesFrame();
+        std::vector<float> output(source.size(), kPaddingMarker);
+        return {kSpecialValuesWidth, kSpecialValuesHeight, kSpecialValuesWidth, kSpecialValuesWidth,
+                std::move(source),   std::move(output),    kOpenCLTolerance + kLargeValueTolerance};
+    }
 
     // A buffer of the context holding a copy of the pixels, released after
     // the test.
@@ -38,21 +73,21 @@ protected:
             clReleaseMemObject(made);
     }
 
-    // Grades the oracle frame with the look on a kernel of the queue's
-    // context and device and checks it against the CPU.
+    // Grades the frames with the look on a kernel of the queue's context
+    // and device and checks them against the CPU.
     void expectLookMatchesCpu(cl_command_queue queue, cl_context context, cl_device_id device, cl_kernel launched,
-                              const OwnedLook &look)
+                              const OwnedLook &look, Frames frames = oracleFrames())
     {
-        std::vector<float> source = oracleFrame(kWidth, kHeight, kSrcStride);
-        std::vector<float> output = oracleFrame(kWidth, kHeight, kDstStride);
-        const cl_mem src = buffer(context, source.data(), source.size() * sizeof(float));
+        std::vector<float> &output = frames.output;
+        const cl_mem src = buffer(context, frames.source.data(), frames.source.size() * sizeof(float));
         const cl_mem dst = buffer(context, output.data(), output.size() * sizeof(float));
-        ASSERT_TRUE(OpenCLKernel::launch(queue, context, device, launched, kWidth, kHeight, look.params, src,
-                                         kSrcStride, dst, kDstStride, 0, 0));
+        ASSERT_TRUE(OpenCLKernel::launch(queue, context, device, launched, frames.width, frames.height, look.params,
+                                         src, frames.srcStride, dst, frames.dstStride, 0, 0));
         ASSERT_EQ(clEnqueueReadBuffer(queue, dst, CL_TRUE, 0, output.size() * sizeof(float), output.data(), 0,
                                       nullptr, nullptr),
                   CL_SUCCESS);
-        expectFrameMatchesCpu(source, kSrcStride, output, kDstStride, kWidth, kHeight, look, kOpenCLTolerance);
+        expectFrameMatchesCpu(frames.source, frames.srcStride, output, frames.dstStride, frames.width, frames.height,
+                              look, frames.extraTolerance);
     }
 
 private:

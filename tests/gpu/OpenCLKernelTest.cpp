@@ -68,6 +68,18 @@ TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
     expectSwappedHalfFrameMatchesCpu(source, output, kWidth, kHeight, look, 1);
 }
 
+// NaN, infinities, denormals and values up to the float maximum through
+// every look: the CPU's NaN and infinities where the CPU gives them.
+TEST_F(OpenCLKernelTest, SpecialValuesGiveTheCpuRenderInEveryLook)
+{
+    build("");
+    ASSERT_NE(kernel, nullptr);
+    for (const OwnedLook &look : gpuLooks(kSpecialValuesWidth, kSpecialValuesHeight)) {
+        SCOPED_TRACE(look.name);
+        expectLookMatchesCpu(device.queue(), device.context(), device.device(), kernel, look, specialValueFrames());
+    }
+}
+
 // A device without doubles: the double-precision steps fall back to float,
 // forced here on a device that has them.
 TEST_F(OpenCLKernelTest, WithoutDoublesTheKernelBuildsAndMatchesTheCpuKernel)
