@@ -9,7 +9,8 @@
 // tables and images, launches, waits for the device and frees the copies.
 // False, with the reason logged, when an upload, the launch or the kernel
 // failed, or when this build has no CUDA. Raises kOfxStatErrUnsupported, with
-// one log line, when the bundle holds no code the device can run.
+// one log line naming the GPU or the driver, when the bundle holds no code
+// the device can run or the driver cannot compile its PTX.
 bool RunCudaKernel(int width, int height, const RenderParams &params, const float *src, std::uint32_t srcStride,
                    float *dst, std::uint32_t dstStride, int isHalf, int swapRB);
 

@@ -1,3 +1,4 @@
+#include "sources/gpu/CudaKernelImage.h"
 #include "sources/gpu/CudaKernelLaunch.h"
 #include "sources/gpu/KernelGrid.h"
 
@@ -18,13 +19,23 @@ int freeCUDA(void *devicePtr)
     return cudaFree(devicePtr);
 }
 
-int launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, const KernelTables<const void *> &tables,
-                            const RenderParams &params)
+static_assert(cudaCode::noKernelImageForDevice == cudaErrorNoKernelImageForDevice);
+static_assert(cudaCode::invalidPtx == cudaErrorInvalidPtx);
+static_assert(cudaCode::jitCompilerNotFound == cudaErrorJitCompilerNotFound);
+static_assert(cudaCode::unsupportedPtxVersion == cudaErrorUnsupportedPtxVersion);
+static_assert(cudaCode::jitCompilationDisabled == cudaErrorJitCompilationDisabled);
+
+void launchApplyEffectKernel(const KernelFrame<const float *, float *> &frame, const KernelTables<const void *> &tables,
+                             const RenderParams &params)
 {
     const KernelGrid shape = kernelGrid(frame.width, frame.height);
     const dim3 grid(shape.blocks, shape.rows, 1);
     const dim3 block(shape.threads, 1, 1);
     applyEffectKernelTn<<<grid, block, 0, 0>>>(TN_KERNEL_PARAMETERS(TN_ARGUMENT, TN_COMMA));
+}
+
+int takeLastError()
+{
     return cudaGetLastError();
 }
 
@@ -32,11 +43,6 @@ int kernelImageStatus()
 {
     cudaFuncAttributes attributes;
     return cudaFuncGetAttributes(&attributes, applyEffectKernelTn);
-}
-
-bool isMissingKernelImage(int code)
-{
-    return code == cudaErrorNoKernelImageForDevice || code == cudaErrorUnsupportedPtxVersion;
 }
 
 int synchronizeCUDA()

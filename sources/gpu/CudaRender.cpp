@@ -2,6 +2,7 @@
 
 #include "ofx/Exceptions.h"
 #include "shared/Logger.h"
+#include "sources/gpu/CudaKernelImage.h"
 #include "sources/gpu/CudaKernelLaunch.h"
 
 #include <vector>
@@ -17,18 +18,35 @@ bool succeeded(int code, const char *what)
     return false;
 }
 
+// Why no CUDA render can ever succeed on this device and driver, or null
+// when the render may run.
+const char *unsupportedReason(KernelImageFault fault)
+{
+    switch (fault) {
+    case KernelImageFault::noCodeForDevice:
+        return "no code in the bundle runs on this GPU, which needs compute capability 7.5 or newer";
+    case KernelImageFault::driverTooOldForPtx:
+        return "this GPU needs the bundle's PTX compiled by the CUDA driver, and the installed CUDA driver is too "
+               "old for that PTX version: a newer driver is needed";
+    case KernelImageFault::ptxNotCompiled:
+        return "this GPU needs the bundle's PTX compiled by the CUDA driver, and the CUDA driver cannot compile it";
+    case KernelImageFault::none:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool RunCudaKernel(int width, int height, const RenderParams &params, const float *src, std::uint32_t srcStride,
                    float *dst, std::uint32_t dstStride, int isHalf, int swapRB)
 {
-    // A GPU the bundle has no code for (below compute capability 7.5) can
-    // never render this: the host may render on the CPU instead.
-    if (const int image = kernelImageStatus(); isMissingKernelImage(image)) {
-        SPDLOG_LOGGER_ERROR(glLog::GetLogger(),
-                            "CUDA render unsupported: no code in the bundle runs on this GPU, which needs compute "
-                            "capability 7.5 or newer ({})",
-                            cudaErrorText(image));
+    // A GPU the bundle has no code for, or a driver that cannot turn the
+    // bundle's PTX into code for it, can never render this: the host may
+    // render on the CPU instead.
+    const int image = kernelImageStatus();
+    if (const char *reason = unsupportedReason(kernelImageFault(image))) {
+        SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "CUDA render unsupported: {} ({})", reason, cudaErrorText(image));
         OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
     }
     KernelTables<const void *> tables{};
@@ -46,7 +64,12 @@ bool RunCudaKernel(int width, int height, const RenderParams &params, const floa
     if (ok && width > 0 && height > 0) {
         const KernelFrame<const float *, float *> frame{src, srcStride, width, height, isHalf, swapRB, 0, dst,
                                                         dstStride};
-        ok = succeeded(launchApplyEffectKernel(frame, tables, params), "Unable to launch the kernel") &&
+        // The launch's error is the runtime's last one: what an earlier call
+        // left there (a copy that failed in an earlier frame) is not this
+        // launch's.
+        takeLastError();
+        launchApplyEffectKernel(frame, tables, params);
+        ok = succeeded(takeLastError(), "Unable to launch the kernel") &&
              succeeded(synchronizeCUDA(), "The kernel failed");
     }
     for (void *copy : copies)

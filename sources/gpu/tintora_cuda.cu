@@ -128,10 +128,16 @@ TN_FN TnColour ACESRefGamutCompress(TnColour c)
  * above about 6e37 and turn a finite pixel into inf, then NaN. Past
  * TN_LOGC3_FAR the curve's offset lies far below a float's precision, so
  * there the slope is taken as its logarithm instead, inside the log10 of
- * the encode and inside the power of the decode. */
+ * the encode and inside the power of the decode. The CPU rounds its double
+ * decode to inf from TN_LOGC3_ENCODED_INF on, where the encode of the float
+ * maximum lands; the float power is still finite there, and the matrix
+ * after it would make inf of what the CPU makes NaN, so the decode gives
+ * inf from that bound itself. Below it the float power lies more than 1e-5
+ * under the float maximum, finite as the CPU's. */
 #define TN_LOGC3_FAR 1e30f
-#define TN_LOGC3_ENCODED_FAR 7.985326f /* logC3Encode(TN_LOGC3_FAR) */
-#define TN_LOG10_SLOPE 0.74472755f    /* log10(5.555556) */
+#define TN_LOGC3_ENCODED_FAR 7.985326f  /* logC3Encode(TN_LOGC3_FAR) */
+#define TN_LOGC3_ENCODED_INF 10.0943117f /* the least y whose double decode rounds to inf */
+#define TN_LOG10_SLOPE 0.74472755f     /* log10(5.555556) */
 
 TN_FN float logC3Encode(float x)
 {
@@ -142,6 +148,8 @@ TN_FN float logC3Encode(float x)
 
 TN_FN float logC3Decode(float y)
 {
+    if (y >= TN_LOGC3_ENCODED_INF)
+        return INFINITY;
     if (y > TN_LOGC3_ENCODED_FAR)
         return powf(10.0f, (y - 0.385537f) / 0.24719f - TN_LOG10_SLOPE);
     return y > 0.149658f ? (powf(10.0f, (y - 0.385537f) / 0.24719f) - 0.052272f) / 5.555556f

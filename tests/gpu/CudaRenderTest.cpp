@@ -3,6 +3,7 @@
 
 #include "ofx/Exceptions.h"
 #include "sources/CudaBackend.h"
+#include "sources/gpu/CudaKernelImage.h"
 #include "tests/pipeline/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,38 @@ protected:
     RenderParams params{};
 };
 
-// A GPU the bundle has no code for: the render is refused before anything
-// reaches the device, so that the host can render on the CPU.
-TEST_F(CudaRenderTest, DeviceWithoutKernelCodeIsUnsupportedWithOneLogLine)
+struct ImageAnswer {
+    const char *name;
+    int code;
+    // What the one log line says, beside "CUDA render unsupported".
+    const char *reason;
+    // Which part is to blame: the GPU (its compute capability) or the driver.
+    bool blamesTheGpu;
+};
+
+void PrintTo(const ImageAnswer &answer, std::ostream *out)
 {
-    scriptedCuda().imageStatus = kNoKernelImageForDevice;
+    *out << answer.name;
+}
+
+const ImageAnswer kUnsupportedAnswers[] = {
+    {"no kernel image for the device", cudaCode::noKernelImageForDevice, "compute capability 7.5", true},
+    {"unsupported PTX version", cudaCode::unsupportedPtxVersion,
+     "CUDA driver is too old for that PTX version: a newer driver", false},
+    {"JIT compiler not found", cudaCode::jitCompilerNotFound, "the CUDA driver cannot compile it", false},
+    {"JIT compilation disabled", cudaCode::jitCompilationDisabled, "the CUDA driver cannot compile it", false},
+    {"invalid PTX", cudaCode::invalidPtx, "the CUDA driver cannot compile it", false},
+};
+
+class CudaUnsupportedTest : public CudaRenderTest, public testing::WithParamInterface<ImageAnswer> {};
+
+// A GPU the bundle has no code for, or a driver that cannot make code of
+// its PTX: the render is refused before anything reaches the device, so
+// that the host can render on the CPU, with one line that names the part
+// to blame.
+TEST_P(CudaUnsupportedTest, IsRefusedWithOneLogLine)
+{
+    scriptedCuda().imageStatus = GetParam().code;
     OfxStatus status = kOfxStatOK;
     try {
         render();
@@ -57,8 +85,12 @@ TEST_F(CudaRenderTest, DeviceWithoutKernelCodeIsUnsupportedWithOneLogLine)
     EXPECT_EQ(status, kOfxStatErrUnsupported);
     EXPECT_EQ(scriptedCuda().copies, 0);
     EXPECT_EQ(scriptedCuda().launches, 0);
-    EXPECT_EQ(logLinesWith({"CUDA render unsupported", "compute capability 7.5"}), 1u);
+    EXPECT_EQ(logLinesWith({"CUDA render unsupported", GetParam().reason}), 1u);
+    EXPECT_EQ(logLinesWith({"compute capability"}), GetParam().blamesTheGpu ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, CudaUnsupportedTest, testing::ValuesIn(kUnsupportedAnswers),
+                         caseName<ImageAnswer>);
 
 // Any other answer (here: no driver) leaves the render to run and report
 // what fails on its way.
@@ -69,6 +101,29 @@ TEST_F(CudaRenderTest, OtherImageAnswersLeaveTheRenderToRun)
     EXPECT_EQ(scriptedCuda().copies, 3);
     EXPECT_EQ(scriptedCuda().launches, 1);
     expectEveryCopyFreed();
+}
+
+// The runtime keeps a failed call's error as the thread's last error: a
+// copy that failed in one frame is not the launch error of the next.
+TEST_F(CudaRenderTest, AFrameAfterAFailedCopyReportsItsOwnLaunch)
+{
+    scriptedCuda().failingCopy = 0;
+    EXPECT_FALSE(render());
+    EXPECT_TRUE(render());
+    EXPECT_EQ(scriptedCuda().launches, 1);
+    expectEveryCopyFreed();
+    EXPECT_EQ(logLinesWith({"Unable to copy a table or image to the device"}), 1u);
+    EXPECT_EQ(logLinesWith({"Unable to launch the kernel"}), 0u);
+}
+
+// A launch that fails is reported, and the tables still freed.
+TEST_F(CudaRenderTest, FailedLaunchFailsTheRender)
+{
+    scriptedCuda().launchFailure = 98;
+    EXPECT_FALSE(render());
+    EXPECT_EQ(scriptedCuda().launches, 1);
+    expectEveryCopyFreed();
+    EXPECT_EQ(logLinesWith({"Unable to launch the kernel"}), 1u);
 }
 
 struct UploadFailure {

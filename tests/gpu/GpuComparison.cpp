@@ -7,6 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
+bool matchesCpu(float gpu, float cpu, float tolerance)
+{
+    if (std::isnan(cpu))
+        return std::isnan(gpu);
+    if (std::isinf(cpu))
+        return gpu == cpu;
+    return std::fabs(gpu - cpu) <= tolerance * std::max(1.0f, std::fabs(cpu));
+}
+
 void expectFrameMatchesCpu(const std::vector<float>& source, int srcStride, const std::vector<float>& output,
                            int dstStride, int width, int height, const OwnedLook& look, float extraTolerance)
 {
@@ -25,13 +34,12 @@ void expectFrameMatchesCpu(const std::vector<float>& source, int srcStride, cons
                 processPixel({in[0], in[1], in[2], in[3]}, look.params, x, y, width, height, {1, 1}, {1, 1}, false);
             const float wanted[4] = {expected.r, expected.g, expected.b, expected.a};
             for (int c = 0; c < 4; ++c) {
-                const float allowed =
-                    c == 3 ? 0.0f : (look.tolerance + extraTolerance) * std::max(1.0f, std::fabs(wanted[c]));
-                const float difference = std::fabs(out[c] - wanted[c]);
-                worst = std::max(worst, difference / std::max(1.0f, std::fabs(wanted[c])));
-                if (!(difference <= allowed) && ++mismatches <= 5)
+                const float tolerance = c == 3 ? 0.0f : look.tolerance + extraTolerance;
+                if (std::isfinite(wanted[c]))
+                    worst = std::max(worst, std::fabs(out[c] - wanted[c]) / std::max(1.0f, std::fabs(wanted[c])));
+                if (!matchesCpu(out[c], wanted[c], tolerance) && ++mismatches <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << out[c] << " instead of "
-                                  << wanted[c] << " (allowed " << allowed << ")";
+                                  << wanted[c] << " (tolerance " << tolerance << ")";
             }
         }
     EXPECT_EQ(mismatches, 0) << "largest difference " << worst;

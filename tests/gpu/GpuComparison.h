@@ -4,10 +4,15 @@
 
 #include <vector>
 
+// Whether a channel of the GPU kernel gives the CPU's value: NaN where the
+// CPU gives NaN, the same infinity where it gives one, elsewhere a value
+// within tolerance relative to values beyond 1.
+bool matchesCpu(float gpu, float cpu, float tolerance);
+
 // Checks a frame graded by the GPU kernel against processPixel of every
-// source pixel, channel by channel within the look's tolerance (relative to
-// values beyond 1), alpha exactly; padding pixels of the output must still
-// hold kPaddingMarker.
+// source pixel, channel by channel with matchesCpu within the look's
+// tolerance, alpha exactly; padding pixels of the output must still hold
+// kPaddingMarker.
 void expectFrameMatchesCpu(const std::vector<float>& source, int srcStride, const std::vector<float>& output,
                            int dstStride, int width, int height, const OwnedLook& look, float extraTolerance = 0);
 

@@ -3,6 +3,8 @@
 #include "tests/pipeline/KernelFixtures.h"
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -103,6 +105,19 @@ void setChannelStages(RenderParams& p)
     p.globalBlend = 0.7f;
 }
 
+const float kSpecialValues[] = {
+    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(), -0.0f,
+    0.0f,                                    1e-40f,
+    -1e-40f,                                 std::numeric_limits<float>::denorm_min(),
+    -0.5f,                                   -2.0f,
+    0.18f,                                   0.5f,
+    1.0f,                                    7e37f,
+    1e38f,                                   3e38f,
+    -3e38f,                                  std::numeric_limits<float>::max(),
+};
+static_assert(std::size(kSpecialValues) == kSpecialValuesHeight);
+
 } // namespace
 
 OwnedLook everyTableLook()
@@ -178,5 +193,17 @@ std::vector<float> oracleFrame(int width, int height, int stride)
             }
             p[3] = static_cast<float>(x % 5) / 4.0f;
         }
+    return frame;
+}
+
+std::vector<float> specialValuesFrame()
+{
+    constexpr int count = kSpecialValuesHeight;
+    std::vector<float> frame;
+    for (int b = 0; b < count; ++b)
+        for (int g = 0; g < count; ++g)
+            for (int r = 0; r < count; ++r)
+                frame.insert(frame.end(), {kSpecialValues[r], kSpecialValues[g], kSpecialValues[b],
+                                           kSpecialValues[(r + g + b) % count]});
     return frame;
 }

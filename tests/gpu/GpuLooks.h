@@ -35,6 +35,11 @@ std::vector<OwnedLook> gpuLooks(int width, int height);
 // away (1.2e-7 seen), carried through the later tables.
 inline constexpr float kSinglePowerTolerance = 3e-7f;
 
+// What a frame of values far beyond 1 allows beyond a look's tolerance: the
+// single-precision LogC3 power errs by a share of its exponent, about 1e-5 of
+// values near 1e36, where the looks' tolerances hold values up to 60.
+inline constexpr float kLargeValueTolerance = 5e-5f;
+
 // The look with every numeric stage (gamma and push/pull among them) and
 // every table on, within kSinglePowerTolerance.
 OwnedLook everyTableLook();
@@ -46,3 +51,11 @@ std::vector<float> oracleFrame(int width, int height, int stride);
 
 // The value of padding pixels, which no launch may write.
 inline constexpr float kPaddingMarker = -1234.5f;
+
+// Values a frame can hold that no grade should meet, among them the float
+// maximum, whose LogC3 encode decodes past the float range: red, green and
+// blue run through every triple of them, alpha through them too.
+// kSpecialValuesWidth pixels a row, kSpecialValuesHeight rows.
+std::vector<float> specialValuesFrame();
+inline constexpr int kSpecialValuesHeight = 18;
+inline constexpr int kSpecialValuesWidth = kSpecialValuesHeight * kSpecialValuesHeight;

@@ -19,3 +19,8 @@ void runKernelOnHost(const KernelFrame<const float*, float*>& frame, const Rende
                 applyEffectKernelOnHost(TN_KERNEL_PARAMETERS(TN_ARGUMENT, TN_COMMA));
             }
 }
+
+float kernelLogC3Decode(float y)
+{
+    return logC3Decode(y);
+}

@@ -8,3 +8,6 @@
 // the frame's width included. The block's own tables and images
 // stand in for device copies.
 void runKernelOnHost(const KernelFrame<const float*, float*>& frame, const RenderParams& params);
+
+// The kernel's LogC3 decode of one value.
+float kernelLogC3Decode(float y);

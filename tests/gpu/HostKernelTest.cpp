@@ -2,6 +2,7 @@
 #include "GpuLooks.h"
 #include "HostKernel.h"
 
+#include "sources/ArriLogC3.h"
 #include "sources/PixelKernel.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -30,6 +32,39 @@ TEST_P(HostKernelTest, MatchesTheCpuKernel)
     std::vector<float> output = oracleFrame(kWidth, kHeight, kDstStride);
     runKernelOnHost({source.data(), kSrcStride, kWidth, kHeight, 0, 0, 0, output.data(), kDstStride}, look.params);
     expectFrameMatchesCpu(source, kSrcStride, output, kDstStride, kWidth, kHeight, look);
+}
+
+// NaN, infinities, denormals and values up to the float maximum: the
+// kernel gives the CPU's NaN and infinities where the CPU gives them (the
+// LogC3 looks decode the float maximum's encode past the float range).
+TEST_P(HostKernelTest, SpecialValuesGiveTheCpuRender)
+{
+    const std::vector<OwnedLook> looks = gpuLooks(kSpecialValuesWidth, kSpecialValuesHeight);
+    const OwnedLook& look = looks.at(GetParam());
+    SCOPED_TRACE(look.name);
+    const std::vector<float> source = specialValuesFrame();
+    std::vector<float> output(source.size(), kPaddingMarker);
+    runKernelOnHost({source.data(), kSpecialValuesWidth, kSpecialValuesWidth, kSpecialValuesHeight, 0, 0, 0,
+                     output.data(), kSpecialValuesWidth},
+                    look.params);
+    expectFrameMatchesCpu(source, kSpecialValuesWidth, output, kSpecialValuesWidth, kSpecialValuesWidth,
+                          kSpecialValuesHeight, look, kLargeValueTolerance);
+}
+
+// The decode turns to inf at the same encoded value as the CPU's, the
+// encode of the float maximum among the values on either side.
+TEST(HostKernelLogC3Test, DecodeOverflowsWhereTheCpuDecodeDoes)
+{
+    const float top = logC3Encode(std::numeric_limits<float>::max());
+    float y = top;
+    for (int step = 0; step < 64; ++step)
+        y = std::nextafter(y, 0.0f);
+    for (int step = 0; step < 128; ++step, y = std::nextafter(y, 100.0f)) {
+        const float cpu = logC3Decode(y);
+        EXPECT_TRUE(matchesCpu(kernelLogC3Decode(y), cpu, kLargeValueTolerance))
+            << "y " << y << ": " << kernelLogC3Decode(y) << " instead of " << cpu;
+    }
+    EXPECT_TRUE(std::isinf(logC3Decode(top)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, HostKernelTest, testing::Range(0, static_cast<int>(gpuLooks(1, 1).size())),

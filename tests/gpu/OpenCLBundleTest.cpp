@@ -1,4 +1,5 @@
 #include "GpuBundleFixture.h"
+#include "GpuComparison.h"
 #include "KernelSources.h"
 
 #include "shared/FileArchive.h"
@@ -21,8 +22,7 @@ constexpr float kBundleTolerance = 1e-4f;
 class OpenCLBundleTest : public GpuBundleTest {
 protected:
     // Renders the frame (the oracle frame when empty) on the CPU and on
-    // OpenCL and compares them: where the CPU gives NaN or an infinity the
-    // GPU gives the same, elsewhere a value within kBundleTolerance.
+    // OpenCL and compares them with matchesCpu within kBundleTolerance.
     void expectOpenCLMatchesCpu(const testhost::HostImage::Layout &layout, const std::vector<float> &frame)
     {
         attach(layout, frame);
@@ -34,10 +34,7 @@ protected:
         const int width = layout.bounds.x2 - layout.bounds.x1;
         int mismatches = 0;
         for (std::size_t i = 0; i < cpu.size(); ++i) {
-            const bool same = std::isfinite(cpu[i])
-                                  ? std::fabs(gpu[i] - cpu[i]) <= kBundleTolerance * std::max(1.0f, std::fabs(cpu[i]))
-                                  : std::isnan(cpu[i]) ? std::isnan(gpu[i]) : gpu[i] == cpu[i];
-            if (!same && ++mismatches <= 5) {
+            if (!matchesCpu(gpu[i], cpu[i], kBundleTolerance) && ++mismatches <= 5) {
                 const std::size_t pixel = i / 4;
                 ADD_FAILURE() << "pixel " << pixel % width << "," << pixel / width << " channel " << i % 4 << ": "
                               << gpu[i] << " on OpenCL, " << cpu[i] << " on the CPU";
@@ -93,34 +90,6 @@ TEST_F(OpenCLBundleTest, EveryStageMatchesTheCpuRender)
     expectOpenCLMatchesCpu({{-7, 3, 293, 21}, 3 * 16}, {});
 }
 
-// Values a frame can hold that no grade should meet: every channel of the
-// frame takes each of them against each of the others.
-const float kSpecialValues[] = {
-    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-    -std::numeric_limits<float>::infinity(), -0.0f,
-    0.0f,                                    1e-40f,
-    -1e-40f,                                 std::numeric_limits<float>::denorm_min(),
-    -0.5f,                                   -2.0f,
-    0.18f,                                   0.5f,
-    1.0f,                                    7e37f,
-    1e38f,                                   3e38f,
-    -3e38f,                                  std::numeric_limits<float>::max(),
-};
-constexpr int kSpecialCount = static_cast<int>(std::size(kSpecialValues));
-
-// Red, green and blue run through every triple of special values, alpha
-// through them too: kSpecialCount² pixels a row, kSpecialCount rows.
-std::vector<float> specialValuesFrame()
-{
-    std::vector<float> frame;
-    for (int b = 0; b < kSpecialCount; ++b)
-        for (int g = 0; g < kSpecialCount; ++g)
-            for (int r = 0; r < kSpecialCount; ++r)
-                frame.insert(frame.end(), {kSpecialValues[r], kSpecialValues[g], kSpecialValues[b],
-                                           kSpecialValues[(r + g + b) % kSpecialCount]});
-    return frame;
-}
-
 struct SpecialValuesLook {
     const char *name;
     const char *hostName; // a host whose default profiles are the built-in LogC3 transforms, or ours
@@ -157,8 +126,9 @@ const SpecialValuesLook kSpecialValuesLooks[] = {
       {"testVDLUTToggle", 1},
       {"testVDOverlayToggle", 1}}},
     // The built-in ACEScg to LogC3 curve and back, blended: values near the
-    // float maximum stay finite through the encode as on the CPU.
-    {"built-in LogC3", "uk.co.thefoundry.nuke", {{"globalBlend", 0.8}}},
+    // float maximum stay finite through the encode as on the CPU, and decode
+    // past the float range to the CPU's infinities.
+    {"built-in LogC3", "uk.co.thefoundry.nuke", {{"globalBlendEnabled", 1}, {"globalBlend", 0.8}}},
 };
 
 class SpecialValuesTest : public OpenCLBundleTest, public testing::WithParamInterface<SpecialValuesLook> {};
@@ -173,7 +143,7 @@ TEST_P(SpecialValuesTest, OpenCLGivesTheCpuRender)
         edit(name, value);
     for (const auto &[name, value] : GetParam().edits)
         edit(name, value);
-    expectOpenCLMatchesCpu({{0, 0, kSpecialCount * kSpecialCount, kSpecialCount}}, specialValuesFrame());
+    expectOpenCLMatchesCpu({{0, 0, kSpecialValuesWidth, kSpecialValuesHeight}}, specialValuesFrame());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SpecialValuesTest, testing::ValuesIn(kSpecialValuesLooks),

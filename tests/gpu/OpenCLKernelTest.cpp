@@ -1,9 +1,7 @@
-#include "GpuComparison.h"
-#include "GpuLooks.h"
 #include "KernelSources.h"
+#include "OpenCLKernelFixture.h"
 
 #include "shared/FileArchive.h"
-#include "sources/OpenCLBackend.h"
 #include "tests/host/OpenCLDevice.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +10,13 @@
 
 namespace {
 
-constexpr int kWidth = 300;
-constexpr int kHeight = 6;
-constexpr int kSrcStride = kWidth + 3;
-constexpr int kDstStride = kWidth + 5;
-// PoCL's pow and log10 may each be a few units in the last place from
-// glibc's; the curves and tables after them carry that on.
-constexpr float kOpenCLTolerance = 4e-6f;
-
-// The kernel built by PoCL in this process, launched by the back-end on the
-// test's own blocks, frame by frame against the CPU kernel.
-class OpenCLKernelTest : public testing::Test {
+// The kernel built by PoCL in this process from the source files, on the
+// first device.
+class OpenCLKernelTest : public OpenCLKernelFixture {
 protected:
-    cl_mem buffer(void *pixels, std::size_t bytes) { return buffer(device.context(), pixels, bytes); }
-
-    cl_mem buffer(cl_context context, void *pixels, std::size_t bytes)
+    cl_mem buffer(void *pixels, std::size_t bytes)
     {
-        cl_int status = CL_SUCCESS;
-        cl_mem made = clCreateBuffer(context, CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, bytes, pixels, &status);
-        EXPECT_EQ(status, CL_SUCCESS);
-        buffers.push_back(made);
-        return made;
+        return OpenCLKernelFixture::buffer(device.context(), pixels, bytes);
     }
 
     // Builds the kernel with the compiler options given; released with its
@@ -45,25 +29,8 @@ protected:
 
     void TearDown() override
     {
-        for (cl_mem made : buffers)
-            clReleaseMemObject(made);
+        OpenCLKernelFixture::TearDown();
         OpenCLKernel::release(kernel);
-    }
-
-    // Grades the oracle frame with the look on a kernel of the queue's
-    // context and checks it against the CPU.
-    void expectLookMatchesCpu(cl_command_queue queue, cl_context context, cl_kernel launched, const OwnedLook &look)
-    {
-        std::vector<float> source = oracleFrame(kWidth, kHeight, kSrcStride);
-        std::vector<float> output = oracleFrame(kWidth, kHeight, kDstStride);
-        const cl_mem src = buffer(context, source.data(), source.size() * sizeof(float));
-        const cl_mem dst = buffer(context, output.data(), output.size() * sizeof(float));
-        ASSERT_TRUE(OpenCLKernel::launch(queue, context, device.device(), launched, kWidth, kHeight, look.params, src,
-                                         kSrcStride, dst, kDstStride, 0, 0));
-        ASSERT_EQ(clEnqueueReadBuffer(queue, dst, CL_TRUE, 0, output.size() * sizeof(float), output.data(), 0,
-                                      nullptr, nullptr),
-                  CL_SUCCESS);
-        expectFrameMatchesCpu(source, kSrcStride, output, kDstStride, kWidth, kHeight, look, kOpenCLTolerance);
     }
 
     // Grades the oracle frame with every look on the built kernel, each
@@ -73,12 +40,11 @@ protected:
         ASSERT_NE(kernel, nullptr);
         for (const OwnedLook &look : gpuLooks(kWidth, kHeight)) {
             SCOPED_TRACE(look.name);
-            expectLookMatchesCpu(device.queue(), device.context(), kernel, look);
+            expectLookMatchesCpu(device.queue(), device.context(), device.device(), kernel, look);
         }
     }
 
     testhost::OpenCLDevice device;
-    std::vector<cl_mem> buffers;
     cl_kernel kernel = nullptr;
 };
 
@@ -100,6 +66,18 @@ TEST_F(OpenCLKernelTest, EveryLookMatchesTheCpuKernel)
                                   nullptr, nullptr),
               CL_SUCCESS);
     expectSwappedHalfFrameMatchesCpu(source, output, kWidth, kHeight, look, 1);
+}
+
+// NaN, infinities, denormals and values up to the float maximum through
+// every look: the CPU's NaN and infinities where the CPU gives them.
+TEST_F(OpenCLKernelTest, SpecialValuesGiveTheCpuRenderInEveryLook)
+{
+    build("");
+    ASSERT_NE(kernel, nullptr);
+    for (const OwnedLook &look : gpuLooks(kSpecialValuesWidth, kSpecialValuesHeight)) {
+        SCOPED_TRACE(look.name);
+        expectLookMatchesCpu(device.queue(), device.context(), device.device(), kernel, look, specialValueFrames());
+    }
 }
 
 // A device without doubles: the double-precision steps fall back to float,
@@ -133,7 +111,7 @@ TEST_F(OpenCLKernelTest, QueueHandleBackForAnotherContextGetsAKernelOfThatContex
     cl_context built = nullptr;
     ASSERT_EQ(clGetKernelInfo(second, CL_KERNEL_CONTEXT, sizeof built, &built, nullptr), CL_SUCCESS);
     EXPECT_EQ(built, other.context());
-    expectLookMatchesCpu(other.queue(), other.context(), second, everyTableLook());
+    expectLookMatchesCpu(other.queue(), other.context(), other.device(), second, everyTableLook());
 }
 
 } // namespace

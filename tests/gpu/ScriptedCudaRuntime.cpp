@@ -16,7 +16,10 @@ int copyHostToDevice(void** devicePtr, const void*, std::size_t bytes)
         *devicePtr = new char[bytes];
         script.allocated.push_back(*devicePtr);
     }
-    return fails ? script.copyFailure : 0;
+    if (!fails)
+        return 0;
+    script.lastError = script.copyFailure;
+    return script.copyFailure;
 }
 
 int freeCUDA(void* devicePtr)
@@ -26,21 +29,29 @@ int freeCUDA(void* devicePtr)
     return 0;
 }
 
-int launchApplyEffectKernel(const KernelFrame<const float*, float*>&, const KernelTables<const void*>&,
-                            const RenderParams&)
+void launchApplyEffectKernel(const KernelFrame<const float*, float*>&, const KernelTables<const void*>&,
+                             const RenderParams&)
 {
-    ++scriptedCuda().launches;
-    return 0;
+    ScriptedCudaRuntime& script = scriptedCuda();
+    ++script.launches;
+    if (script.launchFailure != 0)
+        script.lastError = script.launchFailure;
+}
+
+int takeLastError()
+{
+    ScriptedCudaRuntime& script = scriptedCuda();
+    const int error = script.lastError;
+    script.lastError = 0;
+    return error;
 }
 
 int kernelImageStatus()
 {
-    return scriptedCuda().imageStatus;
-}
-
-bool isMissingKernelImage(int code)
-{
-    return code == kNoKernelImageForDevice;
+    ScriptedCudaRuntime& script = scriptedCuda();
+    if (script.imageStatus != 0)
+        script.lastError = script.imageStatus;
+    return script.imageStatus;
 }
 
 int synchronizeCUDA()

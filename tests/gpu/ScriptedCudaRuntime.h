@@ -4,7 +4,9 @@
 
 // A stand-in for the CUDA runtime calls of sources/gpu/CudaKernelLaunch.h,
 // linked in their place so that RunCudaKernel runs on a machine without a
-// GPU: each call does what the script says and is counted.
+// GPU: each call does what the script says and is counted. As in the
+// runtime, a call that fails leaves its error as the thread's last error
+// until takeLastError takes it.
 struct ScriptedCudaRuntime
 {
     // What kernelImageStatus answers.
@@ -15,9 +17,12 @@ struct ScriptedCudaRuntime
     int failingCopy = -1;
     int copyFailure = 2;
     bool allocateThenFail = false;
+    // The error each launch leaves, 0 for none.
+    int launchFailure = 0;
 
     int copies = 0;
     int launches = 0;
+    int lastError = 0;
     std::vector<void*> allocated;
     std::vector<void*> freed;
 };
@@ -25,6 +30,6 @@ struct ScriptedCudaRuntime
 // The script the stand-in follows, reset by each test.
 ScriptedCudaRuntime& scriptedCuda();
 
-// The codes the stand-in's isMissingKernelImage accepts.
-inline constexpr int kNoKernelImageForDevice = 209;
+// The runtime's "CUDA driver version is insufficient for CUDA runtime
+// version", which says nothing about the bundle's code.
 inline constexpr int kInsufficientDriver = 35;
