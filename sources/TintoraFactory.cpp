@@ -33,6 +33,13 @@ void TintoraFactory_MX::load()
     matchLUTs();
 }
 
+// The host unloads only when no instance exists, so nothing can hold a
+// catalogue row meanwhile.
+void TintoraFactory_MX::unload()
+{
+    resetLUTMatch();
+}
+
 OFX::ImageEffect *TintoraFactory_MX::createInstance(OfxImageEffectHandle handle, OFX::ContextEnum)
 {
     return new TintoraZR(handle);
