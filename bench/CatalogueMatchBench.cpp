@@ -148,10 +148,7 @@ private:
 
 void matchAgain(const fs::path &root)
 {
-    g_matched = false;
-    g_lutMatches.clear();
-    g_notFoundX01s.clear();
-    g_lutCategories.clear();
+    resetLUTMatch();
     detail::matchLUTsIn(root.string());
 }
 

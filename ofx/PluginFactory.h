@@ -13,7 +13,10 @@ namespace OFX {
 // One effect the bundle offers, as the action dispatch drives it.
 class PluginFactory {
 public:
+    // The host's first action on the effect.
     virtual void load() {}
+    // The host's last action, once no instance is left and no render runs:
+    // frees what load and the instances made for the whole process.
     virtual void unload() {}
     virtual void describe(ImageEffectDescriptor &desc) = 0;
     // Defines the clips and parameters of one context the effect supports.

@@ -89,6 +89,21 @@ std::string lookLibraryFolder()
     }
 }
 
+// Whether the library pass recorded any look, in a table or among the looks
+// that fit none.
+bool lookRecorded()
+{
+    if (!g_notFoundX01s.empty())
+        return true;
+    for (const auto &[normalizedName, tables] : g_lutMatches) {
+        for (const auto &[tableName, match] : tables) {
+            if (!match.category.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
 template <typename LibraryFolder>
 void matchOnce(LibraryFolder libraryFolder)
 {
@@ -101,8 +116,9 @@ void matchOnce(LibraryFolder libraryFolder)
     buildCatalogueFromMatches();
     setPalettes();
     // A library folder that is not there yet (a share not mounted, a tree
-    // still being installed) may be there by the next load action.
-    g_matched = libraryRead;
+    // still being installed), or that the folder lookup has just created
+    // empty, may hold looks by the next load action.
+    g_matched = libraryRead && lookRecorded();
 }
 
 } // namespace
@@ -110,6 +126,16 @@ void matchOnce(LibraryFolder libraryFolder)
 void matchLUTs()
 {
     matchOnce(lookLibraryFolder);
+}
+
+void resetLUTMatch()
+{
+    std::lock_guard lock(g_lutMatchMutex);
+    g_lutMatches.clear();
+    g_notFoundX01s.clear();
+    g_lutCategories.clear();
+    g_paletteAOptionsArray.clear();
+    g_matched = false;
 }
 
 namespace detail {

@@ -117,8 +117,8 @@ FileArchive *FileArchive::getInstance()
 {
     // Users reach this under different locks of their own, so the creation
     // relies on the thread-safe initialisation of a local static.
-    static FileArchive *const instance = new FileArchive();
-    return instance;
+    static FileArchive instance;
+    return &instance;
 }
 
 bool FileArchive::openArchive(const std::string &path)
@@ -143,7 +143,6 @@ bool FileArchive::openArchive(const std::string &path)
     std::optional<std::map<std::string, FILE_DESC>> index = readIndex(fd, m_key);
     if (!index) {
         report("Archive is corrupted");
-        m_files.clear();
         closeLocked();
         return false;
     }
@@ -197,6 +196,7 @@ void FileArchive::closeLocked()
         m_fd = -1;
     }
     m_path.clear();
+    m_files.clear();
 }
 
 std::vector<std::string> FileArchive::files() const

@@ -28,7 +28,7 @@ public:
     FileArchive &operator=(const FileArchive &) = delete;
 
     // The process-wide reader, created on the first call (thread-safe) and
-    // never destroyed.
+    // destroyed with the binary, which closes it.
     static FileArchive *getInstance();
 
     // Opens the archive at path and loads its index. An archive whose index
@@ -38,6 +38,8 @@ public:
     // used as zero-terminated strings.
     bool readFile(const std::string &fileName, std::vector<std::uint8_t> &out);
     bool isOpened() const;
+    // Closes the file and forgets its index; the next openArchive starts
+    // afresh.
     void closeArchive();
     // The index's entry names in byte order.
     std::vector<std::string> files() const;

@@ -30,9 +30,15 @@ void coverWholePixelsOnly(Image &image)
 
 ImageContainer &ImageContainer::getInstance()
 {
-    // Never destroyed: renders may read an image while the process exits.
-    static auto *const instance = new ImageContainer;
-    return *instance;
+    // Destroyed with the binary, like every cache the unload action releases.
+    static ImageContainer instance;
+    return instance;
+}
+
+void ImageContainer::release()
+{
+    std::lock_guard lock(m_mutex);
+    m_images.clear();
 }
 
 const Image *ImageContainer::getImage(const std::string &fileName, int width, int height, bool flip)

@@ -9,7 +9,7 @@
 
 // The process-wide store of test and overlay images, each decoded from the
 // bundle archive and resized once per name and size, then kept unchanged
-// until the process ends: the pointers it hands out stay valid.
+// until release: the pointers it hands out stay valid until then.
 class ImageContainer {
 public:
     static ImageContainer &getInstance();
@@ -20,6 +20,8 @@ public:
     // with kOfxStatErrFatal and leaves nothing cached. A negative size keys
     // the image by its name alone.
     const Image *getImage(const std::string &fileName, int width, int height, bool flip);
+    // Frees every image. For the unload action: no render may hold one then.
+    void release();
 
 private:
     ImageContainer() = default;

@@ -20,12 +20,12 @@ struct LUTCache {
     std::map<std::filesystem::path, std::unique_ptr<const LUTLoader>> loaders;
 };
 
-// Never destroyed: render threads of a host may still read a table while the
-// process exits.
+// Destroyed with the binary: a host that unloads it and closes it leaves
+// nothing behind.
 LUTCache &cache()
 {
-    static auto *const instance = new LUTCache;
-    return *instance;
+    static LUTCache instance;
+    return instance;
 }
 
 bool isLookDocument(const std::filesystem::path &path)
@@ -66,4 +66,11 @@ const LUTLoader *getCachedLUT(std::filesystem::path path)
     if (!loader)
         failWithFatalStatus("Unable to load LUT " + path.string());
     return lutCache.loaders.emplace(std::move(path), std::move(loader)).first->second.get();
+}
+
+void releaseCachedLUTs()
+{
+    LUTCache &lutCache = cache();
+    std::lock_guard lock(lutCache.mutex);
+    lutCache.loaders.clear();
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 
 namespace glLog {
 
@@ -64,12 +65,14 @@ std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
 // While no log file can be opened every call tries again, and such calls can
 // come from any thread (render threads log too): the check and the creation
 // happen under one lock. It is recursive because the folder lookup logs its
-// own failures from inside the creation, and never destroyed because other
-// objects' destructors may still log at process exit.
+// own failures from inside the creation. Other objects' destructors may still
+// log at process exit, so it has no destructor to run; and being no heap
+// object, nothing of it stays behind when a host closes the binary.
 std::recursive_mutex &creationMutex()
 {
-    static auto *const mutex = new std::recursive_mutex;
-    return *mutex;
+    static_assert(std::is_trivially_destructible_v<std::recursive_mutex>);
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 bool g_creating = false;

@@ -2,6 +2,9 @@
 
 #include "ofx/HostDescription.h"
 #include "shared/CatalogueMatch.h"
+#include "shared/FileArchive.h"
+#include "shared/ImageContainer.h"
+#include "shared/LUTCache.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
 #include "sources/CudaBackend.h"
@@ -31,6 +34,16 @@ void logBanner()
 void TintoraFactory_MX::load()
 {
     matchLUTs();
+}
+
+// The host unloads only when no instance exists and no render runs, so
+// nothing can hold a table, an image or a catalogue row meanwhile.
+void TintoraFactory_MX::unload()
+{
+    releaseCachedLUTs();
+    ImageContainer::getInstance().release();
+    FileArchive::getInstance()->closeArchive();
+    resetLUTMatch();
 }
 
 OFX::ImageEffect *TintoraFactory_MX::createInstance(OfxImageEffectHandle handle, OFX::ContextEnum)

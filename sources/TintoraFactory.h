@@ -16,6 +16,9 @@ public:
     TintoraFactory_MX() : PluginFactoryHelper(kPluginIdentifier, kPluginVersionMajor, kPluginVersionMinor) {}
 
     void load() override;
+    // Frees what load and the renders made, so the next load starts as the
+    // first did and a host that then closes the binary keeps nothing of it.
+    void unload() override;
     void describe(OFX::ImageEffectDescriptor &desc) override;
     // Both contexts get the same clips and parameters.
     void describeInContext(OFX::ImageEffectDescriptor &desc, OFX::ContextEnum context) override;

@@ -266,10 +266,31 @@ TEST_F(FileArchiveTest, ClosedArchiveRefusesReads)
     ASSERT_TRUE(archive.openArchive(writeRaw(wellFormedArchive(twoEntries()))));
     archive.closeArchive();
     EXPECT_FALSE(archive.isOpened());
+    EXPECT_TRUE(archive.files().empty());
     std::vector<std::uint8_t> out;
     CaptureStdout();
     EXPECT_FALSE(archive.readFile("a.txt", out));
     EXPECT_EQ(GetCapturedStdout(), "Archive is not opened yet\n");
+}
+
+// Closed, the archive reads the file at the same path afresh: a bundle
+// replaced while the plug-in was unloaded is the one read after.
+TEST_F(FileArchiveTest, ReopenedAfterClosingReadsTheFileAnew)
+{
+    const std::string path = folder.file("same.bin");
+    ASSERT_TRUE(packWithWriter({{"old", bytesOf("1")}}, path));
+    FileArchive archive;
+    ASSERT_TRUE(archive.openArchive(path));
+    archive.closeArchive();
+
+    const std::string other = folder.file("other.bin");
+    ASSERT_TRUE(packWithWriter({{"new", bytesOf("2")}}, other));
+    std::filesystem::rename(other, path);
+    ASSERT_TRUE(archive.openArchive(path));
+    EXPECT_THAT(archive.files(), ElementsAre("new"));
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(archive.readFile("new", out));
+    EXPECT_EQ(out, withTrailingZero(bytesOf("2")));
 }
 
 TEST_F(FileArchiveTest, ArchiveTruncatedAfterOpeningIsReportedOnRead)

@@ -1,12 +1,17 @@
 #include "shared/CatalogueMatch.h"
 #include "shared/LUTCatalogue.h"
 #include "shared/LUTNameTables.h"
+#include "LookLibraryFiles.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,7 +36,8 @@ TEST(MatchLUTs, WithoutLooksOnlyThePaletteOptionsAreCatalogued)
         EXPECT_TRUE(row.file.empty() && row.uid.empty()) << key;
     }
     EXPECT_TRUE(g_notFoundX01s.empty());
-    EXPECT_TRUE(g_matched);
+    // The library may be filled by the next load.
+    EXPECT_FALSE(g_matched);
 }
 
 TEST(MatchLUTs, PalettesPointAtTheirStockTables)
@@ -116,34 +122,115 @@ TEST(MatchLUTs, CataloguesFilledRecordsByTheirWrittenNames)
 }
 
 // Every change below would be undone or catalogued by a second run.
-TEST(MatchLUTs, RunsOncePerProcess)
+TEST(MatchLUTs, RunsOnceALookHasBeenRead)
 {
-    matchLUTs();
+    detail::matchLUTsIn(SHADEFORGE_SAMPLE_LOOKS);
+    ASSERT_TRUE(g_matched);
     const LutMatch filled{"/lib/IDT/arri.x01", "IDT", "U-ARRI", "Arri LogC"};
     g_lutMatches["ARRILogC"]["g_idtProfileLUTs"] = filled;
     g_lutMatches["Marker"]["g_contrastLUTs"] = {"/m.x01", "shadeforge_contrast", "U-M", "Marker"};
     g_lutCategories["g_negativeOptions"] = {{"Stale", {}}};
     g_paletteAOptionsArray.clear();
 
-    matchLUTs();
+    detail::matchLUTsIn(SHADEFORGE_SAMPLE_LOOKS);
 
     EXPECT_EQ(g_lutMatches.at("ARRILogC").at("g_idtProfileLUTs").uid, filled.uid);
-    EXPECT_EQ(g_lutCategories.size(), 1u);
+    EXPECT_FALSE(g_lutCategories.at("g_contrastLUTs").contains("Marker"));
     EXPECT_EQ(keysOf(g_lutCategories.at("g_negativeOptions")), std::vector<std::string>{"Stale"});
     EXPECT_TRUE(g_paletteAOptionsArray.empty());
 }
 
+// The catalogue as the effect reads it: every row of every table, the
+// palettes, and the looks that fit no table.
+std::vector<std::string> catalogueText()
+{
+    std::vector<std::string> lines;
+    for (const auto &[table, rows] : g_lutCategories)
+        for (const auto &[key, row] : rows)
+            lines.push_back(table + " | " + key + " | " + row.name + " | " + row.file.string() + " | " + row.uid);
+    for (const auto &[palette, options] : g_paletteAOptionsArray)
+        lines.push_back("palette " + palette + " | " + options.tableName);
+    for (const auto &[category, name] : g_notFoundX01s)
+        lines.push_back("no table | " + category + " | " + name);
+    return lines;
+}
+
 TEST(MatchLUTs, ConcurrentCallersBuildOneCatalogue)
 {
+    detail::matchLUTsIn(SHADEFORGE_SAMPLE_LOOKS);
+    const std::vector<std::string> once = catalogueText();
+    resetLUTMatch();
+
     std::vector<std::thread> callers;
     for (int i = 0; i < 8; ++i)
-        callers.emplace_back(matchLUTs);
+        callers.emplace_back([] { detail::matchLUTsIn(SHADEFORGE_SAMPLE_LOOKS); });
     for (std::thread &caller : callers)
         caller.join();
 
     EXPECT_TRUE(g_matched);
-    EXPECT_EQ(g_lutCategories.size(), 1u);
-    EXPECT_EQ(g_paletteAOptionsArray.size(), 6u);
+    EXPECT_EQ(catalogueText(), once);
+}
+
+// A library folder that the folder tree has just created, or one still
+// empty, is read again by the next match; the looks copied in meanwhile are
+// catalogued.
+TEST(MatchLUTs, LibraryWithoutLooksIsMatchedAgain)
+{
+    const fs::path library = "/usr/local/TintoraAi/vexa-shared/Tintora_X01s";
+    requireIsolatedTree();
+    ASSERT_FALSE(fs::exists(library)) << "the private tree starts empty";
+    for (const char *state : {"just created", "still empty"}) {
+        SCOPED_TRACE(state);
+        matchLUTs();
+        EXPECT_TRUE(fs::is_directory(library));
+        EXPECT_FALSE(g_matched);
+        EXPECT_FALSE(g_lutCategories.contains("g_idtProfileLUTs"));
+    }
+
+    writeLookDocument(library / "IDT" / "Late.x01", "Late Camera", "U-LATE");
+    matchLUTs();
+
+    EXPECT_TRUE(g_matched);
+    ASSERT_TRUE(g_lutCategories.contains("g_idtProfileLUTs"));
+    EXPECT_EQ(keysOf(g_lutCategories.at("g_idtProfileLUTs")), std::vector<std::string>{"Late Camera"});
+}
+
+// A look that fits no table still makes the library read: it is not empty.
+TEST(MatchLUTs, LibraryWithOnlyUnplaceableLooksIsMatchedOnce)
+{
+    const TempDir library;
+    writeLookDocument(library / "Elsewhere" / "Odd.x01", "Odd", "U-ODD");
+    detail::matchLUTsIn(library.path().string());
+
+    EXPECT_TRUE(g_matched);
+    EXPECT_EQ(g_notFoundX01s.size(), 1u);
+}
+
+// After a reset the next match builds the catalogue of the library as it is
+// then, as a first match would: nothing of the earlier library stays, and
+// nothing is listed twice.
+TEST(MatchLUTs, ResetMakesTheNextMatchAFirstOne)
+{
+    const TempDir changed;
+    fs::copy(SHADEFORGE_SAMPLE_LOOKS, changed.path(), fs::copy_options::recursive);
+    fs::remove(changed / "ODT" / "sRGB.x01");
+    writeLookDocument(changed / "Elsewhere" / "Odd.x01", "Odd", "U-ODD");
+    detail::matchLUTsIn(changed.path().string());
+    const std::vector<std::string> first = catalogueText();
+    ASSERT_EQ(g_notFoundX01s.size(), 1u);
+
+    resetLUTMatch();
+    EXPECT_FALSE(g_matched);
+    EXPECT_TRUE(g_lutMatches.empty() && g_notFoundX01s.empty() && g_lutCategories.empty() &&
+                g_paletteAOptionsArray.empty());
+
+    detail::matchLUTsIn(SHADEFORGE_SAMPLE_LOOKS);
+    ASSERT_TRUE(g_lutCategories.at("g_outProfileLUTs").contains("sRGB"));
+    resetLUTMatch();
+    detail::matchLUTsIn(changed.path().string());
+
+    EXPECT_TRUE(g_matched);
+    EXPECT_EQ(catalogueText(), first);
 }
 
 } // namespace

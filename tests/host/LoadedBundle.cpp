@@ -19,11 +19,26 @@ std::string LoadedBundle::binaryPath(const std::string &bundlePath)
     return (bundle / "Contents" / "Linux-x86-64" / name).string();
 }
 
-LoadedBundle::LoadedBundle(const std::string &bundlePath)
-    : bundlePath_(bundlePath), library_(dlopen(binaryPath(bundlePath).c_str(), RTLD_NOW | RTLD_LOCAL))
+LoadedBundle::LoadedBundle(const std::string &bundlePath, Closing closing)
+    : bundlePath_(bundlePath), closing_(closing),
+      library_(dlopen(binaryPath(bundlePath).c_str(), RTLD_NOW | RTLD_LOCAL))
 {
     if (!library_)
         throw std::runtime_error(std::string("cannot open bundle: ") + dlerror());
+}
+
+LoadedBundle::~LoadedBundle()
+{
+    if (closing_ == Closing::WhenDestroyed)
+        dlclose(library_);
+}
+
+bool LoadedBundle::isMapped(const std::string &bundlePath)
+{
+    void *library = dlopen(binaryPath(bundlePath).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        dlclose(library);
+    return library != nullptr;
 }
 
 void *LoadedBundle::symbol(const char *name) const

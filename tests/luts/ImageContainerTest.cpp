@@ -45,6 +45,17 @@ TEST_F(ImageContainerTest, OwnSizeGivesThePngsPixelsAndTheSameImageTwice)
     EXPECT_EQ(pixelsOf(*second), patternPixels(kWidth, kHeight));
 }
 
+TEST_F(ImageContainerTest, AfterReleaseTheImageIsDecodedAnew)
+{
+    packPattern();
+    ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false);
+    ImageContainer::getInstance().release();
+
+    const std::vector<std::uint8_t> changed(4 * kWidth * kHeight, 9);
+    packPattern(changed);
+    EXPECT_EQ(pixelsOf(*ImageContainer::getInstance().getImage("ramp.png", kWidth, kHeight, false)), changed);
+}
+
 TEST_F(ImageContainerTest, FlippedTheFirstRowIsThePngsLast)
 {
     packPattern();

@@ -56,6 +56,24 @@ TEST_F(LUTCacheTest, SecondCallNeedsNoSource)
     EXPECT_EQ(log.text().find("Unable to load LUT"), std::string::npos) << log.text();
 }
 
+// After a release every path is read again, archive entries and documents
+// alike.
+TEST_F(LUTCacheTest, AfterReleaseEveryPathIsReadAnew)
+{
+    packArchive({{"GAMUT LIMIT/R.cube", greyCube(0.25f)}});
+    const std::string document = staging.file("look.x01");
+    writeLutDocument(document, 3, 2, numberedEntries(8));
+    ASSERT_EQ(getCachedLUT("GAMUT LIMIT/R.cube")->getPtr()[0], 0.25f);
+    ASSERT_EQ(getCachedLUT(document)->getPtr()[3], numberedEntries(8)[1].x);
+
+    releaseCachedLUTs();
+    packArchive({{"GAMUT LIMIT/R.cube", greyCube(0.75f)}});
+    writeLutDocument(document, 3, 2, std::vector<glm::vec3>(8, glm::vec3(0.5f)));
+
+    EXPECT_EQ(getCachedLUT("GAMUT LIMIT/R.cube")->getPtr()[0], 0.75f);
+    EXPECT_EQ(getCachedLUT(document)->getPtr()[3], 0.5f);
+}
+
 TEST_F(LUTCacheTest, AFailedLoadKeepsNothingAndTheNextCallTriesAgain)
 {
     packArchive({{"other.cube", greyCube(0.5f)}});

@@ -1,3 +1,4 @@
+#include "BundleCopy.h"
 #include "BundleFixture.h"
 
 #include "TempDir.h"
@@ -100,44 +101,6 @@ protected:
                 frame.values.insert(frame.values.end(), {out.r, out.g, out.b, out.a});
             }
         return frame;
-    }
-
-    // A copy of the built bundle's binary in folder, without a data.bin.
-    static std::filesystem::path copyOfTheBundleBinary(const TempDir &folder)
-    {
-        const std::filesystem::path copy = folder.path() / "Shadeforge.ofx.bundle";
-        const std::filesystem::path binary = std::filesystem::path("Contents") / "Linux-x86-64" / "Shadeforge.ofx";
-        std::filesystem::create_directories(copy / binary.parent_path());
-        std::filesystem::copy_file(std::filesystem::path(bundlePath()) / binary, copy / binary);
-        return copy;
-    }
-
-    // The built bundle's data.bin with one entry changed (or left out when its
-    // new bytes are null), packed into the bundle copy at copy.
-    static void packChangedArchive(const std::filesystem::path &copy, const std::string &changed,
-                                   const std::string *bytes)
-    {
-        FileArchive original;
-        ASSERT_TRUE(original.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
-        const TempDir staging;
-        FileArchive packed;
-        int index = 0;
-        for (const std::string &name : original.files()) {
-            std::vector<std::uint8_t> payload;
-            ASSERT_TRUE(original.readFile(name, payload)) << name;
-            payload.pop_back(); // the zero byte the reader appends
-            std::string content(payload.begin(), payload.end());
-            if (name == changed) {
-                if (!bytes)
-                    continue;
-                content = *bytes;
-            }
-            const std::string file = staging.file(std::to_string(index++));
-            std::ofstream(file, std::ios::binary) << content;
-            ASSERT_TRUE(packed.addFile(file, name)) << name;
-        }
-        std::filesystem::create_directories(copy / "Contents" / "Resources");
-        ASSERT_TRUE(packed.writeArchive((copy / "Contents" / "Resources" / "data.bin").string()));
     }
 
     static void expectSameFrames(const Frame &got, const Frame &want)
@@ -335,7 +298,7 @@ TEST_F(LUTResolutionTest, GuideAndTestImagesAppearUpright)
 TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
 {
     TempDir folder;
-    const std::filesystem::path copy = copyOfTheBundleBinary(folder);
+    const std::filesystem::path copy = copyOfTheBundleBinary(bundlePath(), folder);
 
     const struct {
         const char *what;
@@ -393,8 +356,8 @@ TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
         SCOPED_TRACE(c.what);
         // Its own folder, so that each case loads a fresh copy of the bundle.
         TempDir folder;
-        const std::filesystem::path copy = copyOfTheBundleBinary(folder);
-        packChangedArchive(copy, c.entry, c.bytes);
+        const std::filesystem::path copy = copyOfTheBundleBinary(bundlePath(), folder);
+        packChangedArchive(bundlePath(), copy, c.entry, c.bytes);
         testhost::TestHost host(config);
         testhost::LoadedBundle changed(copy.string());
         testhost::HostedPlugin hosted(host, changed);

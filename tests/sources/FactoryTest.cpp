@@ -48,15 +48,19 @@ TEST_F(FactoryTest, RegistrationHandsOutTheSameFactoryEveryTime)
     EXPECT_EQ(first[0], second[0]);
 }
 
-TEST_F(FactoryTest, LoadBuildsTheCatalogueOncePerProcess)
+TEST_F(FactoryTest, UnloadEmptiesTheCatalogueAndTheNextLoadBuildsItAgain)
 {
     ASSERT_EQ(g_lutCategories.count("g_negativeOptions"), 1u);
-    EXPECT_EQ(g_paletteAOptionsArray.size(), 6u);
-    // A second match would bring the table back.
-    g_lutCategories.erase("g_negativeOptions");
+    ASSERT_EQ(g_paletteAOptionsArray.size(), 6u);
+
     ASSERT_EQ(mainEntry(kOfxActionUnload, nullptr, nullptr, nullptr), kOfxStatOK);
+    EXPECT_TRUE(g_lutCategories.empty());
+    EXPECT_TRUE(g_paletteAOptionsArray.empty());
+
     ASSERT_EQ(mainEntry(kOfxActionLoad, nullptr, nullptr, nullptr), kOfxStatOK);
-    EXPECT_EQ(g_lutCategories.count("g_negativeOptions"), 0u);
+    EXPECT_EQ(g_lutCategories.count("g_negativeOptions"), 1u);
+    EXPECT_EQ(g_lutCategories.at("g_negativeOptions").size(), 6u);
+    EXPECT_EQ(g_paletteAOptionsArray.size(), 6u);
 }
 
 } // namespace

@@ -1,0 +1,192 @@
+#include "BundleCopy.h"
+#include "BundleFixture.h"
+
+#include "ofx/OfxParam.h"
+#include "tests/catalogue/LookLibraryFiles.h"
+#include "tests/host/HostImage.h"
+#include "tests/host/ImagePainting.h"
+#include "tests/luts/LookFiles.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testhost::HostImage;
+using testhost::ParamValues;
+
+constexpr OfxRectI kBounds{0, 0, 64, 36};
+
+// Library looks in three stages, an archive table and two test images: every
+// cache the renders fill.
+const ParamValues kLibraryLooksAndTestImages{
+    {"idtProfile", 1},         {"outputProfileOptions", 1}, {"contrastOptions", 1},
+    {"contrastIntensity", 1.0}, {"gamutRAdjust", 1},         {"gamutRAdjustValue", 20.0},
+    {"testVDLUTToggle", 1},    {"testVDOverlayToggle", 1},  {"testRampToggle", 1},
+};
+
+// What each open descriptor of the process refers to, sorted.
+std::vector<std::string> openDescriptors()
+{
+    std::vector<std::string> targets;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        // A descriptor closed meanwhile has no target left.
+        if (!error)
+            targets.push_back(target.string());
+    }
+    std::ranges::sort(targets);
+    return targets;
+}
+
+std::vector<std::string> optionsOf(testhost::HostedPlugin &plugin, const std::string &param)
+{
+    return plugin.contextDescriptor(kOfxImageEffectContextFilter)
+        .params.at(param)
+        .props()
+        .strings(kOfxParamPropChoiceOption);
+}
+
+// Load, describe, one instance rendering the painted gradient with values,
+// the instance destroyed: the frame, empty when a step failed.
+std::vector<float> loadAndRender(testhost::HostedPlugin &plugin, const ParamValues &values)
+{
+    if (plugin.load() != kOfxStatOK || plugin.describe() != kOfxStatOK ||
+        plugin.describeInContext(kOfxImageEffectContextFilter) != kOfxStatOK ||
+        plugin.createInstance(kOfxImageEffectContextFilter, values) != kOfxStatOK)
+        return {};
+    HostImage source(HostImage::Layout{kBounds});
+    HostImage output(HostImage::Layout{kBounds});
+    testhost::paintGradient(source);
+    testhost::HostEffect &instance = plugin.instance();
+    instance.findClip("Source")->image = &source;
+    instance.findClip("Output")->image = &output;
+    const OfxStatus rendered = plugin.render(instance, {0, kBounds});
+    EXPECT_EQ(plugin.destroyInstance(), kOfxStatOK);
+    if (rendered != kOfxStatOK)
+        return {};
+    std::vector<float> frame;
+    for (int y = kBounds.y1; y < kBounds.y2; ++y)
+        for (int x = kBounds.x1; x < kBounds.x2; ++x)
+            frame.insert(frame.end(), output.pixel(x, y), output.pixel(x, y) + 4);
+    return frame;
+}
+
+// A host that opens the binary for a job and closes it again, as pipelines
+// do, many times in one process.
+class ClosingHostTest : public BundleTest {
+protected:
+    void SetUp() override { ASSERT_FALSE(bundlePath().empty()) << "SHADEFORGE_BUNDLE is not set"; }
+};
+
+TEST_F(ClosingHostTest, LoadRenderUnloadCyclesLeaveNothingBehind)
+{
+    fs::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(), fs::copy_options::recursive);
+
+    const std::vector<std::string> before = openDescriptors();
+    std::vector<float> firstFrame;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        {
+            testhost::TestHost host;
+            testhost::LoadedBundle bundle(bundlePath(), testhost::LoadedBundle::Closing::WhenDestroyed);
+            testhost::HostedPlugin plugin(host, bundle);
+            const std::vector<float> frame = loadAndRender(plugin, kLibraryLooksAndTestImages);
+            ASSERT_FALSE(frame.empty());
+            if (cycle == 0)
+                firstFrame = frame;
+            EXPECT_EQ(frame, firstFrame) << "a reloaded plug-in grades as the first did";
+            ASSERT_EQ(plugin.unload(), kOfxStatOK);
+        }
+        ASSERT_FALSE(testhost::LoadedBundle::isMapped(bundlePath())) << "the binary stays mapped after dlclose";
+        EXPECT_EQ(openDescriptors(), before);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the closed binaries left memory behind (see the report)";
+#endif
+}
+
+// Most hosts keep the binary mapped and load it again after an unload: the
+// look library and its documents are read anew by then.
+TEST_F(BundleTest, LooksChangedBetweenUnloadAndLoadAreRead)
+{
+    const fs::path library = lookLibrary();
+    fs::copy(fs::path(SHADEFORGE_SAMPLE_LOOKS) / "IDT", library / "IDT", fs::copy_options::recursive);
+    const ParamValues arri{{"idtProfile", 1}};
+    const std::vector<float> withSampleLook = loadAndRender(*plugin, arri);
+    ASSERT_FALSE(withSampleLook.empty());
+    EXPECT_EQ(optionsOf(*plugin, "contrastOptions"), std::vector<std::string>{"Select Contrast"});
+    ASSERT_EQ(plugin->unload(), kOfxStatOK);
+
+    fs::copy(fs::path(SHADEFORGE_SAMPLE_LOOKS) / "shadeforge_contrast", library / "shadeforge_contrast",
+             fs::copy_options::recursive);
+    lutstest::writeIdentityLutDocument(library / "IDT" / "ARRI Log C.x01", 3);
+    const std::vector<float> withIdentity = loadAndRender(*plugin, arri);
+
+    EXPECT_EQ(optionsOf(*plugin, "contrastOptions"),
+              (std::vector<std::string>{"Select Contrast", "FUJI 3510", "KODAK 2383", "L1"}));
+    EXPECT_EQ(optionsOf(*plugin, "idtProfile"), (std::vector<std::string>{"Select Camera", "ARRI Log C"}));
+    ASSERT_EQ(withIdentity.size(), withSampleLook.size());
+    EXPECT_NE(withIdentity, withSampleLook) << "the replaced document's table grades the frame";
+}
+
+// A bundle updated while the plug-in was unloaded: the next load renders with
+// the new data.bin's tables and images, as a first load of it would.
+TEST_F(BundleTest, ArchiveUpdatedBetweenUnloadAndLoadIsRead)
+{
+    const struct {
+        const char *what;
+        std::string entry;
+        std::string replacement;
+        ParamValues values;
+    } cases[] = {
+        {"gamut limit table", "GAMUT LIMIT/R_Gamut_LImit.cube", "GAMUT LIMIT/G_Gamut_Limit.cube",
+         {{"gamutRAdjust", 1}, {"gamutRAdjustValue", 20.0}}},
+        {"test image", "test_images/LightnesRamp.png", "test_images/SaturationRamp.png", {{"testRampToggle", 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> payload;
+        {
+            FileArchive original;
+            ASSERT_TRUE(original.openArchive(bundlePath() + "/Contents/Resources/data.bin"));
+            ASSERT_TRUE(original.readFile(c.replacement, payload));
+        }
+        const std::string updatedBytes(payload.begin(), payload.end() - 1);
+
+        const TempDir updatedFolder;
+        const fs::path updated = copyOfTheBundleBinary(bundlePath(), updatedFolder);
+        packChangedArchive(bundlePath(), updated, c.entry, &updatedBytes);
+        testhost::TestHost firstHost(config);
+        const testhost::LoadedBundle firstOfUpdate(updated.string());
+        testhost::HostedPlugin firstLoad(firstHost, firstOfUpdate);
+        const std::vector<float> expected = loadAndRender(firstLoad, c.values);
+
+        const TempDir folder;
+        const fs::path copy = copyOfTheBundleBinary(bundlePath(), folder);
+        packChangedArchive(bundlePath(), copy, "", nullptr);
+        testhost::TestHost host(config);
+        const testhost::LoadedBundle loaded(copy.string());
+        testhost::HostedPlugin hosted(host, loaded);
+        const std::vector<float> before = loadAndRender(hosted, c.values);
+        ASSERT_EQ(hosted.unload(), kOfxStatOK);
+        packChangedArchive(bundlePath(), copy, c.entry, &updatedBytes);
+        const std::vector<float> after = loadAndRender(hosted, c.values);
+
+        ASSERT_FALSE(before.empty() || after.empty() || expected.empty());
+        EXPECT_NE(before, expected) << "the update changes the frame";
+        EXPECT_EQ(after, expected);
+    }
+}
+
+} // namespace
