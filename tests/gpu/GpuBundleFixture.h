@@ -101,7 +101,20 @@ protected:
     static void inChild(const std::function<bool()> &body)
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // LeakSanitizer's exit-time check in a child that rendered on PoCL
+        // crashes while reading a thread's dynamic TLS ("Tracer caught signal
+        // 11"), or not, depending on the test binary's layout: the children
+        // are here for the log, so they leave the leak check to the in-process
+        // OpenCL tests. The child inherits the environment; no other thread
+        // runs in this process yet.
+        const char *sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string before = sanitizer ? sanitizer : "";
+        ::setenv("ASAN_OPTIONS", (before + ":detect_leaks=0").c_str(), 1);
         EXPECT_EXIT(std::exit(body() ? 0 : 1), testing::ExitedWithCode(0), "");
+        if (sanitizer)
+            ::setenv("ASAN_OPTIONS", before.c_str(), 1);
+        else
+            ::unsetenv("ASAN_OPTIONS");
     }
 
     // For the child: reports a failed expectation on standard error.
