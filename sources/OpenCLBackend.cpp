@@ -36,12 +36,18 @@ struct QueueCache
     std::map<cl_command_queue, QueueKernel> kernelMap;
 };
 
-// Never destroyed: the kernels live as long as the process, and a cache torn
-// down at exit would leave them unreferenced.
+// Never destroyed, and no heap object: a host that never unloads keeps its
+// kernels referenced until the process ends, and one that unloads (which
+// empties the cache) and closes the binary leaves nothing of it behind.
 QueueCache &queues()
 {
-    static QueueCache *const cache = new QueueCache;
-    return *cache;
+    union Storage {
+        Storage() : cache() {}
+        ~Storage() {}
+        QueueCache cache;
+    };
+    static Storage storage;
+    return storage.cache;
 }
 
 const OpenCLLibrary &library()
@@ -188,6 +194,15 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
     }
     SPDLOG_LOGGER_INFO(glLog::GetLogger(), "Built the OpenCL kernel for a command queue");
     return kernel;
+}
+
+void releaseAll()
+{
+    QueueCache &cache = queues();
+    std::lock_guard lock(cache.locker);
+    for (const auto &[queue, cached] : cache.kernelMap)
+        release(cached.kernel);
+    cache.kernelMap.clear();
 }
 
 void release(cl_kernel kernel)

@@ -51,4 +51,8 @@ bool launch(cl_command_queue queue, cl_context context, cl_device_id device, cl_
 // Releases a kernel made by build together with its program; null is let be.
 void release(cl_kernel kernel);
 
+// Releases every queue's kernel, and through it the host's context it holds,
+// and forgets the queues: for the unload action, when no render runs.
+void releaseAll();
+
 } // namespace OpenCLKernel

@@ -8,6 +8,7 @@
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
 #include "sources/CudaBackend.h"
+#include "sources/OpenCLBackend.h"
 #include "sources/TintoraZR.h"
 
 #include <ShadeforgeRevision.h>
@@ -44,6 +45,7 @@ void TintoraFactory_MX::unload()
     ImageContainer::getInstance().release();
     FileArchive::getInstance()->closeArchive();
     resetLUTMatch();
+    OpenCLKernel::releaseAll();
 }
 
 OFX::ImageEffect *TintoraFactory_MX::createInstance(OfxImageEffectHandle handle, OFX::ContextEnum)

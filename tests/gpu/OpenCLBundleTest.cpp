@@ -162,6 +162,25 @@ TEST_F(OpenCLBundleTest, BuildsOncePerCommandQueue)
     EXPECT_EQ(logLinesWith({built}), 2u) << "one build for the two renders on the first queue, one for the second";
 }
 
+// The unload action lets go of the kernels, and of the host contexts they
+// hold: the next load builds again for the same queue.
+TEST_F(OpenCLBundleTest, UnloadReleasesTheQueuesKernels)
+{
+    const char *built = "Built the OpenCL kernel for a command queue";
+    inChild([&] {
+        open(builtBundle());
+        attach({{0, 0, 40, 8}});
+        const bool first = renderOn(device().queue()) == kOfxStatOK;
+        const bool unloaded = plugin->destroyInstance() == kOfxStatOK && plugin->unload() == kOfxStatOK;
+        open(builtBundle());
+        attach({{0, 0, 40, 8}});
+        return holds(first, "render before the unload") && holds(unloaded, "instance destroyed and unloaded") &&
+               holds(renderOn(device().queue()) == kOfxStatOK, "render after the next load") &&
+               holds(output->pixel(3, 3)[0] != kUntouched, "output written");
+    });
+    EXPECT_EQ(logLinesWith({built}), 2u) << "one build before the unload, one after the next load";
+}
+
 TEST_F(OpenCLBundleTest, BrokenSourceFailsEveryRenderOnThatQueueAfterOneBuild)
 {
     const std::string body = kernelBodySource();
