@@ -30,8 +30,8 @@ namespace {
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 // The most memory one PNG may take to decode, counted as decodeBytes counts
-// it. It holds an 8K frame of 16-bit RGBA (about 530 MiB), and keeps every
-// size the decoder computes within the int it computes it in.
+// it. It holds an 8K frame of 16-bit RGBA, not interlaced (about 530 MiB),
+// and keeps every size the decoder computes within the int it computes it in.
 constexpr std::uint64_t kMaxPngDecodeBytes = std::uint64_t{1} << 30;
 
 // A buffer that grows by doubling from its first size until it holds a size:

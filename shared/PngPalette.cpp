@@ -10,11 +10,15 @@ std::optional<PngPalette> readPngPalette(const std::vector<PngChunk> &chunks, st
 {
     PngPalette palette;
     bool transparency = false;
+    bool imageData = false;
     // Both come before the image data, the transparency after the palette.
     for (const PngChunk &chunk : chunks) {
         const std::span<const std::uint8_t> data = chunk.data();
         if (chunk.type() == "IDAT") {
-            break;
+            imageData = true;
+        } else if ((chunk.type() == "PLTE" || chunk.type() == "tRNS") && imageData) {
+            error = "PNG palette after its image data";
+            return std::nullopt;
         } else if (chunk.type() == "PLTE") {
             if (palette.count != 0 || data.empty() || data.size() % 3 != 0 || data.size() > 3 * 256) {
                 error = "malformed PNG palette";

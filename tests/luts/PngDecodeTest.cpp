@@ -216,9 +216,11 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
 }
 
 // A paletted PNG of one row of indices packed at depth bits, with a palette
-// of colours (RGB) and their alphas when given.
+// of colours (RGB) and their alphas when given, before the image data or,
+// wrongly, after it.
 std::vector<std::uint8_t> palettedPng(unsigned depth, const std::vector<std::uint8_t> &indices,
-                                      const std::vector<std::uint8_t> &colours, const std::vector<std::uint8_t> &alphas)
+                                      const std::vector<std::uint8_t> &colours, const std::vector<std::uint8_t> &alphas,
+                                      bool paletteLast)
 {
     std::vector<unsigned char> row{0}; // no filter
     for (std::size_t i = 0; i < indices.size(); ++i) {
@@ -234,7 +236,8 @@ std::vector<std::uint8_t> palettedPng(unsigned depth, const std::vector<std::uin
         {"PLTE", colours}};
     if (!alphas.empty())
         chunks.emplace_back("tRNS", alphas);
-    chunks.emplace_back("IDAT", std::vector<std::uint8_t>(compressed.begin(), compressed.end()));
+    chunks.emplace(paletteLast ? chunks.begin() + 1 : chunks.end(), "IDAT",
+                   std::vector<std::uint8_t>(compressed.begin(), compressed.end()));
     return pngOfChunks(chunks);
 }
 
@@ -252,23 +255,28 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
         std::vector<std::uint8_t> alphas;
         std::vector<std::uint8_t> rgba; // empty when refused
         const char *reason;
+        bool paletteLast = false;
     } cases[] = {
         {"8 bits", 8, {2, 0, 1}, three, {}, {70, 80, 90, 255, 10, 20, 30, 255, 40, 50, 60, 255}, ""},
         {"4 bits, the last colour", 4, {3, 1}, four, {}, {100, 110, 120, 255, 40, 50, 60, 255}, ""},
-        {"2 bits with alphas for some", 2, {0, 1, 2}, three, {0, 128}, {10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}, ""},
+        {"2 bits with alphas for some", 2, {0, 1, 2}, three, {0, 128},
+         {10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}, ""},
         {"1 bit", 1, {1, 0, 1}, {1, 2, 3, 4, 5, 6}, {}, {4, 5, 6, 255, 1, 2, 3, 255, 4, 5, 6, 255}, ""},
         {"8 bits, one past", 8, {0, 3}, three, {}, {}, "PNG pixel 1 has palette index 3 past its 3 colours"},
         {"8 bits, far past", 8, {255}, three, {}, {}, "PNG pixel 0 has palette index 255 past its 3 colours"},
         {"4 bits, past", 4, {1, 2, 15}, three, {}, {}, "PNG pixel 2 has palette index 15 past its 3 colours"},
-        {"1 bit, past a one-colour palette", 1, {0, 1}, {1, 2, 3}, {}, {}, "PNG pixel 1 has palette index 1 past its 1 colours"},
-        {"no palette", 8, {0}, {}, {}, {}, "malformed PNG palette"},
+        {"1 bit, past a one-colour palette", 1, {0, 1}, {1, 2, 3}, {}, {},
+         "PNG pixel 1 has palette index 1 past its 1 colours"},
+        {"an empty palette", 8, {0}, {}, {}, {}, "malformed PNG palette"},
         {"more alphas than colours", 8, {0}, three, {1, 2, 3, 4}, {}, "malformed PNG palette transparency"},
+        {"palette after the image data", 8, {0}, three, {}, {}, "PNG palette after its image data", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DecodedPng decoded;
         std::string error;
-        const bool decodes = decodePng(palettedPng(c.depth, c.indices, c.colours, c.alphas), decoded, error);
+        const std::vector<std::uint8_t> png = palettedPng(c.depth, c.indices, c.colours, c.alphas, c.paletteLast);
+        const bool decodes = decodePng(png, decoded, error);
         if (c.rgba.empty()) {
             EXPECT_FALSE(decodes);
             EXPECT_EQ(error, c.reason);
@@ -308,7 +316,8 @@ std::vector<std::uint8_t> compressedRows(std::uint32_t width, std::uint32_t rows
 std::vector<std::uint8_t> rgbaPng(std::uint32_t width, std::uint32_t height,
                                   const std::vector<std::vector<std::uint8_t>> &imageData)
 {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks{{"IHDR", headerData(width, height, 8, 6, false)}};
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks{
+        {"IHDR", headerData(width, height, 8, 6, false)}};
     for (const std::vector<std::uint8_t> &data : imageData)
         chunks.emplace_back("IDAT", data);
     return pngOfChunks(chunks);
