@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
+bool knownCritical(std::string_view type)
+{
+    return type == "IHDR" || type == "PLTE" || type == "IDAT" || type == "IEND";
+}
+
 } // namespace
 
 std::uint32_t bigEndian32(const std::uint8_t *bytes)
@@ -39,6 +44,14 @@ std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_
             crc32(crc32(0, nullptr, 0), chunk.bytes.data() + 4, static_cast<uInt>(4 + length));
         if (checksum != bigEndian32(chunk.bytes.data() + 8 + length)) {
             error = fmt::format("PNG chunk at byte {} fails its checksum", at);
+            return std::nullopt;
+        }
+        // A chunk whose type starts with a capital letter is one a decoder
+        // must know; refused here rather than by the decoder, which names it
+        // in a buffer that all threads share.
+        const bool critical = (chunk.type()[0] & 0x20) == 0;
+        if (critical && !knownCritical(chunk.type())) {
+            error = fmt::format("PNG chunk at byte {} is of a kind that must be known and is not", at);
             return std::nullopt;
         }
         chunks.push_back(chunk);

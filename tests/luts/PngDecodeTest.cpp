@@ -288,11 +288,13 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
     }
 }
 
-// A valid PNG with an empty image data chunk before its own.
-std::vector<std::uint8_t> withEmptyImageData()
+// A valid PNG with an empty chunk of the type before its image data.
+std::vector<std::uint8_t> withEmptyChunk(const char *type)
 {
     std::vector<std::uint8_t> bytes = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
-    std::vector<std::uint8_t> chunk{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    std::vector<std::uint8_t> chunk{0, 0, 0, 0};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.resize(12);
     lodepng_chunk_generate_crc(chunk.data());
     constexpr std::size_t kAfterTheHeader = 8 + 25;
     bytes.insert(bytes.begin() + kAfterTheHeader, chunk.begin(), chunk.end());
@@ -346,7 +348,9 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
         {"text", bytesOf("not a png at all, but long enough"), "not a PNG"},
         {"cut inside a chunk", {valid.begin(), valid.begin() + 40}, "PNG cut short"},
         {"without its end chunk", {valid.begin(), valid.end() - 12}, "PNG cut short"},
-        {"an empty image data chunk", withEmptyImageData(), "empty PNG image data chunk"},
+        {"an empty image data chunk", withEmptyChunk("IDAT"), "empty PNG image data chunk"},
+        {"a chunk a decoder must know", withEmptyChunk("ABCD"),
+         "PNG chunk at byte 33 is of a kind that must be known and is not"},
         {"a byte of a chunk changed", changedChunk, "PNG chunk at byte 33 fails its checksum"},
         {"the image data's checksum changed", rgbaPng(3, 2, {wrongDataChecksum}),
          "PNG image data does not inflate: incorrect data check"},
@@ -368,6 +372,15 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
         EXPECT_EQ(error, c.reason);
         EXPECT_FALSE(decoded.pixels);
     }
+}
+
+// A chunk a decoder may skip is skipped.
+TEST(PngDecode, AChunkADecoderMaySkipIsSkipped)
+{
+    DecodedPng decoded;
+    std::string error;
+    ASSERT_TRUE(decodePng(withEmptyChunk("abCD"), decoded, error)) << error;
+    EXPECT_EQ(pixelsOf(decoded), patternPixels(3, 2));
 }
 
 // Image data split over chunks anywhere is one stream.
