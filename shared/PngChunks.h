@@ -18,8 +18,9 @@ struct PngChunk {
 // The chunks of a PNG from its header chunk to its end chunk, both included;
 // bytes after the end chunk are ignored. The decoder skips the checksums, and
 // nothing else would notice a damaged byte: every chunk's checksum is checked
-// here. Nothing, with the reason in error, when the bytes are no PNG or a
-// chunk is cut short or fails its checksum.
+// here. Nothing, with the reason in error, when the bytes are no PNG, or a
+// chunk is cut short, fails its checksum or is of a kind a decoder must know
+// and this one does not.
 std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_t> &bytes, std::string &error);
 
 std::uint32_t bigEndian32(const std::uint8_t *bytes);
