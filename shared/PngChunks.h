@@ -23,4 +23,6 @@ struct PngChunk {
 // and this one does not.
 std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_t> &bytes, std::string &error);
 
+// The number in the four bytes from bytes, most significant first, as PNG
+// stores its numbers.
 std::uint32_t bigEndian32(const std::uint8_t *bytes);
