@@ -176,8 +176,18 @@ TEST(PngDecode, TheDecodeBoundRefusalNamesTheImage)
     EXPECT_EQ(error, "PNG size 16384x16384 of 16-bit samples needs 4097 MiB to decode, more than the 1024 MiB allowed");
 }
 
-// Every colour type at every depth it allows, interlaced or not, decodes as
-// the reference decoder reads it (16-bit samples by their high byte).
+// The index-th sample of depth bits in bytes, packed from the high bit.
+unsigned sampleAt(const std::vector<unsigned char> &bytes, unsigned depth, unsigned index)
+{
+    unsigned value = 0;
+    for (unsigned bit = index * depth; bit < (index + 1) * depth; ++bit)
+        value = value << 1 | (bytes[bit / 8] >> (7 - bit % 8) & 1);
+    return value;
+}
+
+// Every colour type at every depth it allows, interlaced or not, and grey
+// and RGB with a transparent colour (the first pixel's), decode as the
+// reference decoder reads them (16-bit samples by their high byte).
 TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
 {
     const std::pair<LodePNGColorType, unsigned> formats[] = {
@@ -189,9 +199,11 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
     const unsigned height = 11;
     std::mt19937 random(7);
     for (const auto &[type, depth] : formats) {
-        for (const bool interlaced : {false, true}) {
+        for (const auto &[interlaced, keyed] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            if (keyed && type != LCT_GREY && type != LCT_RGB)
+                continue;
             SCOPED_TRACE(testing::Message() << "colour type " << type << ", depth " << depth
-                                            << (interlaced ? ", interlaced" : ""));
+                                            << (interlaced ? ", interlaced" : "") << (keyed ? ", keyed" : ""));
             // Enough for the widest pixels, eight bytes.
             std::vector<unsigned char> samples(std::size_t{width} * height * 8);
             for (unsigned char &sample : samples)
@@ -201,6 +213,13 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
             state.info_raw.bitdepth = state.info_png.color.bitdepth = depth;
             state.info_png.interlace_method = interlaced ? 1 : 0;
             state.encoder.auto_convert = 0;
+            if (keyed) {
+                LodePNGColorMode &mode = state.info_png.color;
+                mode.key_defined = state.info_raw.key_defined = 1;
+                mode.key_r = state.info_raw.key_r = sampleAt(samples, depth, 0);
+                mode.key_g = state.info_raw.key_g = sampleAt(samples, depth, type == LCT_RGB ? 1 : 0);
+                mode.key_b = state.info_raw.key_b = sampleAt(samples, depth, type == LCT_RGB ? 2 : 0);
+            }
             std::vector<unsigned char> png;
             ASSERT_EQ(lodepng::encode(png, samples, width, height, state), 0u);
             std::vector<unsigned char> reference;
@@ -211,6 +230,9 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
             std::string error;
             ASSERT_TRUE(decodePng(png, decoded, error)) << error;
             EXPECT_EQ(pixelsOf(decoded), std::vector<std::uint8_t>(reference.begin(), reference.end()));
+            if (type == LCT_GREY || type == LCT_RGB) {
+                EXPECT_EQ(decoded.pixels[3], keyed ? 0 : 255) << "the first pixel's alpha";
+            }
         }
     }
 }
