@@ -1,12 +1,13 @@
 #include "shared/PngDecode.h"
 
+#include "shared/PngChunks.h"
+#include "shared/PngHeader.h"
+#include "shared/PngImageData.h"
+#include "shared/PngPalette.h"
 #include "Spdlog/Format.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
-#include <cstring>
-#include <optional>
 
 // stb_image compiled in, PNG only, with internal linkage so that a host's own
 // copy never meets ours. Its result buffer comes from malloc (MallocBytes).
@@ -24,99 +25,122 @@ static_assert(STBI_MAX_DIMENSIONS == kMaxPngSide);
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Deflate's densest code: 258 bytes from each pair of a length and distance
 // code of at least two bits, about 1032 bytes out for every byte in.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
-struct Header {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint32_t bitsPerPixel = 0;
+// The most memory one PNG may take to decode, counted as decodeBytes counts
+// it. It holds an 8K frame of 16-bit RGBA, not interlaced (about 530 MiB),
+// and keeps every size the decoder computes within the int it computes it in.
+constexpr std::uint64_t kMaxPngDecodeBytes = std::uint64_t{1} << 30;
+
+// A buffer that grows by doubling from its first size until it holds a size:
+// its last size, and the most it holds while it moves there (the old block
+// and the new one).
+struct Grown {
+    std::uint64_t last;
+    std::uint64_t peak;
 };
 
-std::uint32_t bigEndian32(const std::uint8_t *bytes)
+Grown grownBuffer(std::uint64_t first, std::uint64_t size)
 {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    std::uint64_t last = first;
+    while (last < size)
+        last *= 2;
+    return {last, last == first ? last : last + last / 2};
 }
 
-// The size and pixel depth the PNG's first chunk declares, or the reason it
-// declares none.
-std::optional<Header> readHeader(const std::vector<std::uint8_t> &bytes, std::string &error)
+// The most bytes held at once while the decoder turns the PNG into the
+// requested samples per pixel and this file colours a paletted image's
+// indices. The decoder gathers the image data chunks in a buffer that doubles
+// from 4 KiB or the first chunk's size, inflates them into one that doubles
+// from its guess of the filtered size, filters the rows into an image of its
+// output channels (an interlaced one through a buffer per pass, none larger
+// than the image), converts that to the requested channels and then 16 bits
+// to 8, each time holding the old buffer and the new one.
+std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t compressed, std::uint64_t firstChunk,
+                          bool transparency, std::uint64_t requested)
 {
-    // Signature, chunk length and type, width, height, depth and colour type.
-    if (bytes.size() < 26 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) ||
-        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
-        error = "not a PNG";
-        return std::nullopt;
-    }
-    Header header{bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20), 0};
-    const std::uint32_t depth = bytes[24];
-    const std::uint32_t channels = [colourType = bytes[25]]() -> std::uint32_t {
-        switch (colourType) {
-        case 0: return 1; // grey
-        case 2: return 3; // RGB
-        case 3: return 1; // palette index
-        case 4: return 2; // grey and alpha
-        case 6: return 4; // RGBA
-        default: return 0;
-        }
-    }();
-    header.bitsPerPixel = depth * channels;
-    if (header.bitsPerPixel == 0 || depth > 16) {
-        error = "unknown PNG pixel format";
-        return std::nullopt;
-    }
-    return header;
+    const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
+    const std::uint64_t channels = header.channels();
+    const std::uint64_t sampleBytes = header.depth == 16 ? 2 : 1;
+    const Grown gathered = grownBuffer(std::max<std::uint64_t>(firstChunk, 4096), compressed);
+    const std::uint64_t guess =
+        (std::uint64_t{header.width} * header.depth + 7) / 8 * header.height * channels + header.height;
+    const Grown inflated = grownBuffer(guess, filteredImageBytes(header));
+    // The decoder adds an alpha channel to RGB on the way, and to any image
+    // with a transparent colour.
+    const std::uint64_t outputChannels =
+        transparency || (requested == channels + 1 && requested != 3) ? channels + 1 : channels;
+    const std::uint64_t image = pixels * outputChannels * sampleBytes;
+    std::uint64_t most = std::max(gathered.peak, gathered.last + inflated.peak);
+    most = std::max(most, inflated.last + (header.interlaced ? 2 : 1) * image);
+    if (outputChannels != requested)
+        most = std::max(most, image + pixels * requested * sampleBytes);
+    if (sampleBytes == 2)
+        most = std::max(most, pixels * requested * 3);
+    if (header.paletted())
+        most = std::max(most, pixels * (requested + 4));
+    return most;
 }
 
-// The bytes of image data the chunks after the header carry, up to the end
-// chunk, or the reason they cannot be read.
-std::optional<std::uint64_t> imageDataBytes(const std::vector<std::uint8_t> &bytes, std::string &error)
-{
-    std::uint64_t total = 0;
-    // Each chunk: length, type, data, checksum.
-    for (std::size_t at = kSignature.size();; ) {
-        if (bytes.size() - at < 12 || bigEndian32(bytes.data() + at) > bytes.size() - at - 12) {
-            error = "PNG cut short";
-            return std::nullopt;
-        }
-        const std::uint32_t length = bigEndian32(bytes.data() + at);
-        const std::uint8_t *type = bytes.data() + at + 4;
-        if (std::memcmp(type, "IEND", 4) == 0)
-            return total;
-        if (std::memcmp(type, "IDAT", 4) == 0) {
-            // No encoder writes an empty one, and the decoder copies the
-            // first into a buffer it has not made yet.
-            if (length == 0) {
-                error = "empty PNG image data chunk";
-                return std::nullopt;
-            }
-            total += length;
-        }
-        at += 12 + std::size_t{length};
-    }
-}
-
-// Whether the declared size is one to decode: within the bound, and no more
-// filtered rows than the compressed image data can expand to.
-bool plausibleSize(const Header &header, const std::vector<std::uint8_t> &bytes, std::string &error)
+// Whether the header declares a size to decode: within the bounds, with no
+// more filtered rows than the compressed image data can expand to, and what
+// decoding it takes within its bound. requested is the samples per pixel the
+// decoder is asked for.
+bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks, int requested, std::string &error)
 {
     if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide || header.height > kMaxPngSide) {
         error = fmt::format("PNG size {}x{} outside 1..{}", header.width, header.height, kMaxPngSide);
         return false;
     }
-    const std::optional<std::uint64_t> compressed = imageDataBytes(bytes, error);
-    if (!compressed)
-        return false;
-    // One filter byte per row, then the row's pixels packed to whole bytes.
-    const std::uint64_t rowBytes = 1 + (std::uint64_t{header.width} * header.bitsPerPixel + 7) / 8;
-    if (rowBytes * header.height > kMaxDeflateRatio * *compressed) {
+    std::uint64_t compressed = 0;
+    std::uint64_t firstChunk = 0;
+    bool transparency = false;
+    for (const PngChunk &chunk : chunks) {
+        if (chunk.type() == "tRNS")
+            transparency = !header.paletted();
+        if (chunk.type() != "IDAT")
+            continue;
+        // No encoder writes an empty one, and the decoder copies the first
+        // into a buffer it has not made yet.
+        if (chunk.data().empty()) {
+            error = "empty PNG image data chunk";
+            return false;
+        }
+        if (firstChunk == 0)
+            firstChunk = chunk.data().size();
+        compressed += chunk.data().size();
+    }
+    if (filteredImageBytes(header) > kMaxDeflateRatio * compressed) {
         error = fmt::format("PNG size {}x{} needs more than its {} bytes of image data can hold", header.width,
-                            header.height, *compressed);
+                            header.height, compressed);
+        return false;
+    }
+    const std::uint64_t needed = decodeBytes(header, compressed, firstChunk, transparency, requested);
+    if (needed > kMaxPngDecodeBytes) {
+        error = fmt::format("PNG size {}x{} of {}-bit samples{} needs {} MiB to decode, more than the {} MiB allowed",
+                            header.width, header.height, header.depth, header.interlaced ? ", interlaced," : "",
+                            (needed + (1 << 20) - 1) >> 20, kMaxPngDecodeBytes >> 20);
         return false;
     }
     return true;
+}
+
+// The decoder's image from PNG bytes whose chunks are checked, in requested
+// samples per pixel, or null with the reason in error.
+MallocBytes decodeChecked(const std::vector<std::uint8_t> &bytes, int requested, std::string &error)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    MallocBytes pixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                             &channels, requested));
+    if (!pixels) {
+        const char *reason = stbi_failure_reason();
+        error = reason ? reason : "PNG does not decode";
+    }
+    return pixels;
 }
 
 } // namespace
@@ -124,23 +148,42 @@ bool plausibleSize(const Header &header, const std::vector<std::uint8_t> &bytes,
 bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::string &error)
 {
     out = DecodedPng{};
-    const std::optional<Header> header = readHeader(bytes, error);
-    if (!header || !plausibleSize(*header, bytes, error))
-        return false;
     if (bytes.size() > INT_MAX) {
         error = "PNG of more than 2 GiB";
         return false;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    MallocBytes pixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                             &channels, STBI_rgb_alpha));
+    const std::optional<std::vector<PngChunk>> chunks = readPngChunks(bytes, error);
+    if (!chunks)
+        return false;
+    const std::optional<PngHeader> header = readPngHeader(chunks->front().data(), error);
+    if (!header)
+        return false;
+    // A paletted image's indices come as grey, one sample per pixel.
+    const int requested = header->paletted() ? STBI_grey : STBI_rgb_alpha;
+    if (!decodableSize(*header, *chunks, requested, error) ||
+        !checkPngImageData(*chunks, filteredImageBytes(*header), error))
+        return false;
+    if (!header->paletted()) {
+        MallocBytes pixels = decodeChecked(bytes, requested, error);
+        if (!pixels)
+            return false;
+        out = DecodedPng{header->width, header->height, std::move(pixels)};
+        return true;
+    }
+    const std::optional<PngPalette> palette = readPngPalette(*chunks, error);
+    if (!palette)
+        return false;
+    const std::size_t pixelCount = std::size_t{header->width} * header->height;
+    const MallocBytes indices = decodeChecked(pngWithIndicesAsGrey(bytes, *chunks), requested, error);
+    if (!indices)
+        return false;
+    MallocBytes pixels(static_cast<std::uint8_t *>(std::malloc(4 * pixelCount)));
     if (!pixels) {
-        const char *reason = stbi_failure_reason();
-        error = reason ? reason : "PNG does not decode";
+        error = "out of memory for the PNG's pixels";
         return false;
     }
-    out = DecodedPng{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), std::move(pixels)};
+    if (!colourIndices(*palette, header->depth, indices.get(), pixelCount, pixels.get(), error))
+        return false;
+    out = DecodedPng{header->width, header->height, std::move(pixels)};
     return true;
 }

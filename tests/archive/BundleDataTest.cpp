@@ -126,6 +126,43 @@ TEST_F(BundleDataTest, TheBundlesDecoderReadsEveryPngAsTheReferenceDecoder)
     }
 }
 
+// A damaged image is refused, never shown changed: every change of one bit,
+// and of all bits, of any one byte of the shipped PNGs is refused, or decodes
+// to the very same image. The smallest grey one and the paletted one.
+TEST_F(BundleDataTest, EveryChangedByteOfAShippedPngIsRefusedOrChangesNothing)
+{
+    for (const char *name : {"test_images/LightnesRamp.png", "test_images/vdzones.png"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> shipped = entry(name);
+        DecodedPng original;
+        std::string error;
+        ASSERT_TRUE(decodePng(shipped, original, error)) << error;
+        const std::vector<std::uint8_t> pixels(original.pixels.get(), original.pixels.get() + original.byteCount());
+        std::size_t refused = 0;
+        std::size_t changes = 0;
+        std::vector<std::uint8_t> bytes = shipped;
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            for (const std::uint8_t flip : {1, 2, 4, 8, 16, 32, 64, 128, 255}) {
+                ++changes;
+                bytes[at] ^= flip;
+                DecodedPng decoded;
+                if (!decodePng(bytes, decoded, error)) {
+                    ++refused;
+                    ASSERT_FALSE(error.empty()) << at;
+                } else {
+                    ASSERT_EQ(decoded.width, original.width) << at;
+                    ASSERT_EQ(decoded.height, original.height) << at;
+                    ASSERT_TRUE(std::equal(pixels.begin(), pixels.end(), decoded.pixels.get()))
+                        << "byte " << at << " changed by " << int{flip} << " changes the image";
+                }
+                bytes[at] ^= flip;
+            }
+        }
+        // Only the archive's trailing zero is outside the PNG.
+        EXPECT_EQ(changes - refused, 9u);
+    }
+}
+
 TEST_F(BundleDataTest, GamutLimitsPullInOnlyTheirOwnPrimary)
 {
     const std::pair<const char *, int> limits[] = {

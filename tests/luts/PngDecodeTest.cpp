@@ -9,6 +9,8 @@
 namespace {
 
 using lutstest::encodePng;
+using lutstest::headerData;
+using lutstest::pngOfChunks;
 using lutstest::patternPixels;
 using lutstest::pngClaimingSize;
 using lutstest::pixelsOf;
@@ -87,22 +89,278 @@ INSTANTIATE_TEST_SUITE_P(
                                "PNG size 16384x16384 needs more than its "}),
     [](const auto &info) { return info.param.name; });
 
-// A valid PNG with an empty image data chunk before its own.
-std::vector<std::uint8_t> withEmptyImageData()
+// A PNG whose header declares the given image, followed by compressed bytes
+// of image data that are all zero: no zlib stream, so a PNG the size checks
+// let through is refused when its image data is inflated.
+struct DeclaredImage {
+    const char *name;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint8_t depth;
+    std::uint8_t colourType;
+    bool interlaced;
+    std::size_t imageDataBytes;
+    const char *reason; // what the refusal says
+};
+
+void PrintTo(const DeclaredImage &image, std::ostream *out)
+{
+    *out << image.name;
+}
+
+class DeclaredImages : public testing::TestWithParam<DeclaredImage> {};
+
+TEST_P(DeclaredImages, AreRefusedForTheirSizeOnlyPastTheBound)
+{
+    const DeclaredImage &c = GetParam();
+    const std::vector<std::uint8_t> bytes =
+        pngOfChunks({{"IHDR", headerData(c.width, c.height, c.depth, c.colourType, c.interlaced)},
+                     {"IDAT", std::vector<std::uint8_t>(c.imageDataBytes, 0)}});
+    DecodedPng decoded;
+    std::string error;
+    EXPECT_FALSE(decodePng(bytes, decoded, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(decoded.pixels);
+}
+
+constexpr const char *kPassesTheSizeChecks = "PNG image data does not inflate";
+constexpr const char *kPastTheDataRatio = "needs more than its 3 bytes of image data can hold";
+constexpr const char *kPastTheDecodeBound = "MiB to decode, more than the 1024 MiB allowed";
+
+// A declared image with compressed bytes enough for its pixels at the widest,
+// eight bytes each.
+constexpr DeclaredImage withEnoughData(const char *name, std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                                       std::uint8_t colourType, bool interlaced, const char *reason)
+{
+    const std::size_t enough = std::size_t{width} * height * 8 / 1000 + 1024;
+    return {name, width, height, depth, colourType, interlaced, enough, reason};
+}
+
+// Grey and alpha rows of one pixel are three bytes with their filter byte:
+// three compressed bytes hold 1032 of them, not one more.
+INSTANTIATE_TEST_SUITE_P(
+    DataRatio, DeclaredImages,
+    testing::Values(DeclaredImage{"GreyAlphaRowsTheDataHolds", 1, 1032, 8, 4, false, 3, kPassesTheSizeChecks},
+                    DeclaredImage{"GreyAlphaRowPastTheData", 1, 1033, 8, 4, false, 3, kPastTheDataRatio},
+                    DeclaredImage{"GreyRowsTheDataHolds", 1, 1548, 8, 0, false, 3, kPassesTheSizeChecks},
+                    DeclaredImage{"GreyRowPastTheData", 1, 1549, 8, 0, false, 3, kPastTheDataRatio}),
+    [](const auto &info) { return info.param.name; });
+
+// At the edge of the decode bound of 1 GiB, as the decoder holds its buffers:
+// - 16-bit RGBA: the inflated rows (16w + 1 bytes a row) and the 16-bit image
+//   (8 bytes a pixel) at once;
+// - interlaced: the inflated rows grow past the decoder's guess, so their
+//   buffer doubles to twice it, beside the image and a pass's buffer;
+// - grey and alpha: the image of two channels and its RGBA copy.
+INSTANTIATE_TEST_SUITE_P(
+    DecodeBound, DeclaredImages,
+    testing::Values(withEnoughData("Rgba16AtTheBound", 8192, 8191, 16, 6, false, kPassesTheSizeChecks),
+                    withEnoughData("Rgba16PastTheBound", 8192, 8192, 16, 6, false, kPastTheDecodeBound),
+                    withEnoughData("Rgba16LargestSide", 16384, 16384, 16, 6, false, kPastTheDecodeBound),
+                    withEnoughData("Rgba8LargestSide", 16384, 16384, 8, 6, false, kPastTheDecodeBound),
+                    withEnoughData("InterlacedRgba16AtTheBound", 4096, 8191, 16, 6, true, kPassesTheSizeChecks),
+                    withEnoughData("InterlacedRgba16PastTheBound", 4096, 8192, 16, 6, true, kPastTheDecodeBound),
+                    withEnoughData("InterlacedRgba8AtTheBound", 8192, 8191, 8, 6, true, kPassesTheSizeChecks),
+                    withEnoughData("InterlacedRgba8PastTheBound", 8192, 8192, 8, 6, true, kPastTheDecodeBound),
+                    withEnoughData("GreyAlphaAtTheBound", 16384, 10922, 8, 4, false, kPassesTheSizeChecks),
+                    withEnoughData("GreyAlphaPastTheBound", 16384, 10923, 8, 4, false, kPastTheDecodeBound)),
+    [](const auto &info) { return info.param.name; });
+
+TEST(PngDecode, TheDecodeBoundRefusalNamesTheImage)
+{
+    const std::vector<std::uint8_t> bytes = pngOfChunks({{"IHDR", headerData(16384, 16384, 16, 6, false)},
+                                                         {"IDAT", std::vector<std::uint8_t>(2200000, 0)}});
+    DecodedPng decoded;
+    std::string error;
+    ASSERT_FALSE(decodePng(bytes, decoded, error));
+    EXPECT_EQ(error, "PNG size 16384x16384 of 16-bit samples needs 4097 MiB to decode, more than the 1024 MiB allowed");
+}
+
+// The index-th sample of depth bits in bytes, packed from the high bit.
+unsigned sampleAt(const std::vector<unsigned char> &bytes, unsigned depth, unsigned index)
+{
+    unsigned value = 0;
+    for (unsigned bit = index * depth; bit < (index + 1) * depth; ++bit)
+        value = value << 1 | (bytes[bit / 8] >> (7 - bit % 8) & 1);
+    return value;
+}
+
+// Every colour type at every depth it allows, interlaced or not, and grey
+// and RGB with a transparent colour (the first pixel's), decode as the
+// reference decoder reads them (16-bit samples by their high byte).
+TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
+{
+    const std::pair<LodePNGColorType, unsigned> formats[] = {
+        {LCT_GREY, 1}, {LCT_GREY, 2},        {LCT_GREY, 4},        {LCT_GREY, 8},  {LCT_GREY, 16},
+        {LCT_RGB, 8},  {LCT_RGB, 16},        {LCT_GREY_ALPHA, 8},  {LCT_GREY_ALPHA, 16},
+        {LCT_RGBA, 8}, {LCT_RGBA, 16},
+    };
+    const unsigned width = 13;
+    const unsigned height = 11;
+    std::mt19937 random(7);
+    for (const auto &[type, depth] : formats) {
+        for (const auto &[interlaced, keyed] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            if (keyed && type != LCT_GREY && type != LCT_RGB)
+                continue;
+            SCOPED_TRACE(testing::Message() << "colour type " << type << ", depth " << depth
+                                            << (interlaced ? ", interlaced" : "") << (keyed ? ", keyed" : ""));
+            // Enough for the widest pixels, eight bytes.
+            std::vector<unsigned char> samples(std::size_t{width} * height * 8);
+            for (unsigned char &sample : samples)
+                sample = static_cast<unsigned char>(random());
+            lodepng::State state;
+            state.info_raw.colortype = state.info_png.color.colortype = type;
+            state.info_raw.bitdepth = state.info_png.color.bitdepth = depth;
+            state.info_png.interlace_method = interlaced ? 1 : 0;
+            state.encoder.auto_convert = 0;
+            if (keyed) {
+                LodePNGColorMode &mode = state.info_png.color;
+                mode.key_defined = state.info_raw.key_defined = 1;
+                mode.key_r = state.info_raw.key_r = sampleAt(samples, depth, 0);
+                mode.key_g = state.info_raw.key_g = sampleAt(samples, depth, type == LCT_RGB ? 1 : 0);
+                mode.key_b = state.info_raw.key_b = sampleAt(samples, depth, type == LCT_RGB ? 2 : 0);
+            }
+            std::vector<unsigned char> png;
+            ASSERT_EQ(lodepng::encode(png, samples, width, height, state), 0u);
+            std::vector<unsigned char> reference;
+            unsigned referenceWidth = 0;
+            unsigned referenceHeight = 0;
+            ASSERT_EQ(lodepng::decode(reference, referenceWidth, referenceHeight, png), 0u);
+            DecodedPng decoded;
+            std::string error;
+            ASSERT_TRUE(decodePng(png, decoded, error)) << error;
+            EXPECT_EQ(pixelsOf(decoded), std::vector<std::uint8_t>(reference.begin(), reference.end()));
+            if (type == LCT_GREY || type == LCT_RGB) {
+                EXPECT_EQ(decoded.pixels[3], keyed ? 0 : 255) << "the first pixel's alpha";
+            }
+        }
+    }
+}
+
+// A paletted PNG of one row of indices packed at depth bits, with a palette
+// of colours (RGB) and their alphas when given, before the image data or,
+// wrongly, after it.
+std::vector<std::uint8_t> palettedPng(unsigned depth, const std::vector<std::uint8_t> &indices,
+                                      const std::vector<std::uint8_t> &colours, const std::vector<std::uint8_t> &alphas,
+                                      bool paletteLast)
+{
+    std::vector<unsigned char> row{0}; // no filter
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const unsigned bit = static_cast<unsigned>(i * depth % 8);
+        if (bit == 0)
+            row.push_back(0);
+        row.back() |= static_cast<unsigned char>(indices[i] << (8 - depth - bit));
+    }
+    std::vector<unsigned char> compressed;
+    lodepng::compress(compressed, row);
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks{
+        {"IHDR", headerData(static_cast<std::uint32_t>(indices.size()), 1, static_cast<std::uint8_t>(depth), 3, false)},
+        {"PLTE", colours}};
+    if (!alphas.empty())
+        chunks.emplace_back("tRNS", alphas);
+    chunks.emplace(paletteLast ? chunks.begin() + 1 : chunks.end(), "IDAT",
+                   std::vector<std::uint8_t>(compressed.begin(), compressed.end()));
+    return pngOfChunks(chunks);
+}
+
+// The decoder leaves the palette entries past the palette unwritten: an index
+// past it is refused, never coloured from whatever that memory held.
+TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
+{
+    const std::vector<std::uint8_t> three{10, 20, 30, 40, 50, 60, 70, 80, 90};
+    const std::vector<std::uint8_t> four{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    const struct {
+        const char *what;
+        unsigned depth;
+        std::vector<std::uint8_t> indices;
+        std::vector<std::uint8_t> colours;
+        std::vector<std::uint8_t> alphas;
+        std::vector<std::uint8_t> rgba; // empty when refused
+        const char *reason;
+        bool paletteLast = false;
+    } cases[] = {
+        {"8 bits", 8, {2, 0, 1}, three, {}, {70, 80, 90, 255, 10, 20, 30, 255, 40, 50, 60, 255}, ""},
+        {"4 bits, the last colour", 4, {3, 1}, four, {}, {100, 110, 120, 255, 40, 50, 60, 255}, ""},
+        {"2 bits with alphas for some", 2, {0, 1, 2}, three, {0, 128},
+         {10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}, ""},
+        {"1 bit", 1, {1, 0, 1}, {1, 2, 3, 4, 5, 6}, {}, {4, 5, 6, 255, 1, 2, 3, 255, 4, 5, 6, 255}, ""},
+        {"8 bits, one past", 8, {0, 3}, three, {}, {}, "PNG pixel 1 has palette index 3 past its 3 colours"},
+        {"8 bits, far past", 8, {255}, three, {}, {}, "PNG pixel 0 has palette index 255 past its 3 colours"},
+        {"4 bits, past", 4, {1, 2, 15}, three, {}, {}, "PNG pixel 2 has palette index 15 past its 3 colours"},
+        {"1 bit, past a one-colour palette", 1, {0, 1}, {1, 2, 3}, {}, {},
+         "PNG pixel 1 has palette index 1 past its 1 colours"},
+        {"an empty palette", 8, {0}, {}, {}, {}, "malformed PNG palette"},
+        {"more alphas than colours", 8, {0}, three, {1, 2, 3, 4}, {}, "malformed PNG palette transparency"},
+        {"palette after the image data", 8, {0}, three, {}, {}, "PNG palette after its image data", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedPng decoded;
+        std::string error;
+        const std::vector<std::uint8_t> png = palettedPng(c.depth, c.indices, c.colours, c.alphas, c.paletteLast);
+        const bool decodes = decodePng(png, decoded, error);
+        if (c.rgba.empty()) {
+            EXPECT_FALSE(decodes);
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(decoded.pixels);
+        } else {
+            ASSERT_TRUE(decodes) << error;
+            EXPECT_EQ(pixelsOf(decoded), c.rgba);
+        }
+    }
+}
+
+// A valid PNG with an empty chunk of the type before its image data.
+std::vector<std::uint8_t> withEmptyChunk(const char *type)
 {
     std::vector<std::uint8_t> bytes = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
-    std::vector<std::uint8_t> chunk{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0};
+    std::vector<std::uint8_t> chunk{0, 0, 0, 0};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.resize(12);
     lodepng_chunk_generate_crc(chunk.data());
     constexpr std::size_t kAfterTheHeader = 8 + 25;
     bytes.insert(bytes.begin() + kAfterTheHeader, chunk.begin(), chunk.end());
     return bytes;
 }
 
+// RGBA rows of the pattern, each with its filter byte, compressed.
+std::vector<std::uint8_t> compressedRows(std::uint32_t width, std::uint32_t rows)
+{
+    const std::vector<std::uint8_t> pixels = patternPixels(width, rows);
+    std::vector<unsigned char> filtered;
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        filtered.push_back(0);
+        filtered.insert(filtered.end(), pixels.begin() + 4 * width * y, pixels.begin() + 4 * width * (y + 1));
+    }
+    std::vector<unsigned char> compressed;
+    lodepng::compress(compressed, filtered);
+    return {compressed.begin(), compressed.end()};
+}
+
+std::vector<std::uint8_t> rgbaPng(std::uint32_t width, std::uint32_t height,
+                                  const std::vector<std::vector<std::uint8_t>> &imageData)
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks{
+        {"IHDR", headerData(width, height, 8, 6, false)}};
+    for (const std::vector<std::uint8_t> &data : imageData)
+        chunks.emplace_back("IDAT", data);
+    return pngOfChunks(chunks);
+}
+
 // Bytes that are no PNG, or whose chunks do not hold together, are refused
-// before the decoder runs.
+// before the decoder runs. The chunks' checksums hold every byte of a chunk,
+// and the image data's own checksum and size what the chunks carry: damage to
+// either is refused too.
 TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
 {
     const std::vector<std::uint8_t> valid = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
+    const std::vector<std::uint8_t> rows = compressedRows(3, 2);
+    std::vector<std::uint8_t> wrongDataChecksum = rows;
+    wrongDataChecksum.back() ^= 1;
+    std::vector<std::uint8_t> changedChunk = rgbaPng(3, 2, {rows});
+    changedChunk[8 + 25 + 8 + 3] ^= 0x10;
+    std::vector<std::uint8_t> streamAndMore = rows;
+    streamAndMore.push_back(0);
     const struct {
         const char *what;
         std::vector<std::uint8_t> bytes;
@@ -112,7 +370,21 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
         {"text", bytesOf("not a png at all, but long enough"), "not a PNG"},
         {"cut inside a chunk", {valid.begin(), valid.begin() + 40}, "PNG cut short"},
         {"without its end chunk", {valid.begin(), valid.end() - 12}, "PNG cut short"},
-        {"an empty image data chunk", withEmptyImageData(), "empty PNG image data chunk"},
+        {"an empty image data chunk", withEmptyChunk("IDAT"), "empty PNG image data chunk"},
+        {"a chunk a decoder must know", withEmptyChunk("ABCD"),
+         "PNG chunk at byte 33 is of a kind that must be known and is not"},
+        {"a byte of a chunk changed", changedChunk, "PNG chunk at byte 33 fails its checksum"},
+        {"the image data's checksum changed", rgbaPng(3, 2, {wrongDataChecksum}),
+         "PNG image data does not inflate: incorrect data check"},
+        {"more rows than the header's", rgbaPng(3, 1, {rows}),
+         "PNG image data inflates to more than the 13 bytes its header's size needs"},
+        {"fewer rows than the header's", rgbaPng(3, 3, {rows}),
+         "PNG image data inflates to 26 bytes, its header's size needs 39"},
+        {"the stream cut short", rgbaPng(3, 2, {{rows.begin(), rows.end() - 5}}), "PNG image data cut short"},
+        {"a byte after the stream", rgbaPng(3, 2, {streamAndMore}),
+         "PNG image data goes on after its compressed stream"},
+        {"a chunk after the stream", rgbaPng(3, 2, {rows, {0}}), "PNG image data goes on after its compressed stream"},
+        {"no image data", rgbaPng(3, 2, {}), "PNG size 3x2 needs more than its 0 bytes of image data can hold"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +392,31 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
         std::string error;
         EXPECT_FALSE(decodePng(c.bytes, decoded, error));
         EXPECT_EQ(error, c.reason);
+        EXPECT_FALSE(decoded.pixels);
+    }
+}
+
+// A chunk a decoder may skip is skipped.
+TEST(PngDecode, AChunkADecoderMaySkipIsSkipped)
+{
+    DecodedPng decoded;
+    std::string error;
+    ASSERT_TRUE(decodePng(withEmptyChunk("abCD"), decoded, error)) << error;
+    EXPECT_EQ(pixelsOf(decoded), patternPixels(3, 2));
+}
+
+// Image data split over chunks anywhere is one stream.
+TEST(PngDecode, ImageDataSplitOverChunksDecodes)
+{
+    const std::vector<std::uint8_t> rows = compressedRows(5, 4);
+    for (std::size_t split = 1; split < rows.size(); ++split) {
+        SCOPED_TRACE(split);
+        DecodedPng decoded;
+        std::string error;
+        ASSERT_TRUE(decodePng(rgbaPng(5, 4, {{rows.begin(), rows.begin() + split}, {rows.begin() + split, rows.end()}}),
+                              decoded, error))
+            << error;
+        EXPECT_EQ(pixelsOf(decoded), patternPixels(5, 4));
     }
 }
 

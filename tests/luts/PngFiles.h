@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lutstest {
@@ -47,6 +48,37 @@ inline std::string pngClaimingSize(std::uint32_t width, std::uint32_t height)
     }
     lodepng_chunk_generate_crc(reinterpret_cast<unsigned char *>(bytes.data()) + 8);
     return bytes;
+}
+
+// The 13 bytes of a header chunk.
+inline std::vector<std::uint8_t> headerData(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                                            std::uint8_t colourType, bool interlaced)
+{
+    std::vector<std::uint8_t> data;
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data.push_back(static_cast<std::uint8_t>(value >> shift));
+    data.insert(data.end(), {depth, colourType, 0, 0, static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    return data;
+}
+
+// A PNG of the chunks (type and data), each with its checksum, then the end
+// chunk.
+inline std::vector<std::uint8_t>
+pngOfChunks(std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks)
+{
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    chunks.emplace_back("IEND", std::vector<std::uint8_t>{});
+    for (const auto &[type, data] : chunks) {
+        const std::size_t at = png.size();
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+        png.insert(png.end(), type.begin(), type.end());
+        png.insert(png.end(), data.begin(), data.end());
+        png.resize(png.size() + 4);
+        lodepng_chunk_generate_crc(png.data() + at);
+    }
+    return png;
 }
 
 inline std::vector<std::uint8_t> pixelsOf(const DecodedPng &png)

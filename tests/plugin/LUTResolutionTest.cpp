@@ -324,10 +324,10 @@ TEST_F(LUTResolutionTest, MissingArchiveFailsRendersThatNeedItAndNothingElse)
     EXPECT_NE(text.find("Unable to load archive"), std::string::npos) << text;
 }
 
-// A test image or guide that cannot be made fails the render with the fatal
-// status and the reason logged, instead of a frame without it reported as
-// rendered. The header check refuses the huge PNG before anything is
-// reserved for it.
+// A test image or guide that cannot be made, or whose PNG is damaged, fails
+// the render with the fatal status and the reason logged, instead of a frame
+// without it, or with a changed one, reported as rendered. The header check
+// refuses the huge PNG before anything is reserved for it.
 TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
 {
     const std::string ramp = "test_images/LightnesRamp.png";
@@ -338,6 +338,10 @@ TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
         ASSERT_TRUE(original.readFile(ramp, rampBytes));
     }
     const std::string truncated(rampBytes.begin(), rampBytes.begin() + rampBytes.size() / 2);
+    // One bit of its image data changed: without the checksums half the
+    // ramp showed black.
+    std::string flipped(rampBytes.begin(), rampBytes.end());
+    flipped[2000] ^= 0x10;
     const std::string huge = lutstest::pngClaimingSize(60000, 60000);
     const struct {
         const char *what;
@@ -347,6 +351,8 @@ TEST_F(LUTResolutionTest, UnusableTestImageOrGuideFailsTheRenderWithTheReason)
         const char *logged;
     } cases[] = {
         {"truncated ramp", ramp, &truncated, {{"testRampToggle", 1}}, "Unable to decode image LightnesRamp.png: "},
+        {"ramp with a bit changed", ramp, &flipped, {{"testRampToggle", 1}},
+         "Unable to decode image LightnesRamp.png: PNG chunk at byte 33 fails its checksum"},
         {"ramp whose header claims 60000 x 60000", ramp, &huge, {{"testRampToggle", 1}},
          "Unable to decode image LightnesRamp.png: PNG size 60000x60000 outside 1..16384"},
         {"missing guide", "test_images/vdzones.png", nullptr, {{"testVDLUTToggle", 1}, {"testVDOverlayToggle", 1}},

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One chunk of a PNG, inside the PNG's bytes.
+struct PngChunk {
+    std::span<const std::uint8_t> bytes; // length, type, data and checksum
+
+    std::string_view type() const { return {reinterpret_cast<const char *>(bytes.data()) + 4, 4}; }
+    std::span<const std::uint8_t> data() const { return bytes.subspan(8, bytes.size() - 12); }
+};
+
+// The chunks of a PNG from its header chunk to its end chunk, both included;
+// bytes after the end chunk are ignored. The decoder skips the checksums, and
+// nothing else would notice a damaged byte: every chunk's checksum is checked
+// here. Nothing, with the reason in error, when the bytes are no PNG, or a
+// chunk is cut short, fails its checksum or is of a kind a decoder must know
+// and this one does not.
+std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_t> &bytes, std::string &error);
+
+// The number in the four bytes from bytes, most significant first, as PNG
+// stores its numbers.
+std::uint32_t bigEndian32(const std::uint8_t *bytes);
