@@ -37,6 +37,18 @@ PluginInstanceData::PluginInstanceData()
         dropdownOptions.insert_or_assign(options.tableName, DropdownOption{options.indexOffset, options.table});
 }
 
+std::map<std::string, std::string> PluginInstanceData::keptLines() const
+{
+    const std::lock_guard lock(keptLinesMutex_);
+    return keptLines_;
+}
+
+void PluginInstanceData::dropKeptLine(const std::string &table)
+{
+    const std::lock_guard lock(keptLinesMutex_);
+    keptLines_.erase(table);
+}
+
 std::string PluginInstanceData::serializeToString()
 {
     std::string body;
@@ -53,7 +65,7 @@ std::string PluginInstanceData::serializeToString()
             continue;
         body += table + ":" + asOneLine(std::next(rows.begin(), row)->first) + "\n";
     }
-    for (const auto &[table, line] : keptLines_)
+    for (const auto &[table, line] : keptLines())
         body += line + "\n";
     if (body.empty())
         return {};
@@ -76,10 +88,13 @@ void PluginInstanceData::deserializeFromString(const std::string &text)
         const auto option = dropdownOptions.find(table);
         if (row >= 0 && option != dropdownOptions.end()) {
             setDropdownIndex(table, row + option->second.indexOffset);
-            keptLines_.erase(table);
+            dropKeptLine(table);
             continue;
         }
-        keptLines_.insert_or_assign(table, std::string(line));
+        {
+            const std::lock_guard lock(keptLinesMutex_);
+            keptLines_.insert_or_assign(table, std::string(line));
+        }
         // The option the host restored may be another look on this machine.
         int defaultIndex = 0;
         if (option != dropdownOptions.end() && option->second.indexOffset > 0 &&

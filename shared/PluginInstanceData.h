@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 // An instance's LUT selections as text, so that a saved project finds its
@@ -37,10 +38,11 @@ public:
     // placeholder is put on it meanwhile, so it shows no other look.
     void deserializeFromString(const std::string &text);
 
-    // The kept lines by table, as read, without their line feed.
-    const std::map<std::string, std::string> &keptLines() const { return keptLines_; }
+    // The kept lines by table, as read, without their line feed. A copy: a
+    // render reads them while the host's main thread may settle one.
+    std::map<std::string, std::string> keptLines() const;
     // The user picked an option for the table: its saved line is settled.
-    void dropKeptLine(const std::string &table) { keptLines_.erase(table); }
+    void dropKeptLine(const std::string &table);
 
     std::map<std::string, DropdownOption> dropdownOptions;
 
@@ -49,6 +51,7 @@ protected:
     ~PluginInstanceData() = default;
 
 private:
+    mutable std::mutex keptLinesMutex_;
     std::map<std::string, std::string> keptLines_;
 };
 

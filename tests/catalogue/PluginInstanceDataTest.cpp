@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -329,6 +331,37 @@ TEST_F(InstanceState, AKeptLookIsSelectedWhereTheLibraryHasIt)
     home.deserializeFromString(text);
     EXPECT_EQ(home.selections, (std::vector<std::pair<std::string, int>>{{"g_contrastLUTs", 2}}));
     EXPECT_TRUE(home.keptLines().empty());
+}
+
+// A render reads the kept lines while the host's main thread reads a saved
+// state or settles a line: each read sees whole lines of their own tables.
+TEST_F(InstanceState, KeptLinesReadWhileAnotherThreadChangesThem)
+{
+    FakeInstance instance;
+    std::atomic<bool> writing = true;
+    std::atomic<int> torn = 0;
+    std::jthread reader([&] {
+        while (writing) {
+            for (const auto &[table, line] : instance.keptLines())
+                if (!line.starts_with(table + ":"))
+                    ++torn;
+        }
+    });
+    std::map<std::string, std::string> expected;
+    for (int round = 0; round < 2000; ++round) {
+        const std::string table = "g_noSuchTable" + std::to_string(round % 16);
+        const std::string line = table + ":Look " + std::to_string(round);
+        instance.deserializeFromString(line + "\n");
+        expected[table] = line;
+        if (round % 3 == 0) {
+            instance.dropKeptLine(table);
+            expected.erase(table);
+        }
+    }
+    writing = false;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(instance.keptLines(), expected);
 }
 
 } // namespace
