@@ -4,13 +4,15 @@
 #include "Spdlog/Format.h"
 #include "Util/Assert.h"
 #include "Util/RegularFile.h"
+#include "Util/ReplacingFile.h"
 #include "shared/FileArchive.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <system_error>
 #include <variant>
 
 namespace {
@@ -259,12 +261,6 @@ bool LUTLoader::save(const std::string &path, const std::vector<float> &values, 
     if (!target.empty() && !target.ends_with(".cube"))
         target += ".cube";
 
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        std::cout << "Could not open file " << target << " for writing" << std::endl;
-        return false;
-    }
-
     fmt::memory_buffer text;
     fmt::format_to(std::back_inserter(text), "LUT_3D_SIZE {}\n\n", dims);
     for (std::size_t entry = 0; entry < entries; ++entry) {
@@ -272,10 +268,20 @@ bool LUTLoader::save(const std::string &path, const std::vector<float> &values, 
         fmt::format_to(std::back_inserter(text), "{:.10f} {:.10f} {:.10f}\n", double{rgb[0]}, double{rgb[1]},
                        double{rgb[2]});
     }
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file) {
-        // A full disk must not pass for a written LUT.
+
+    // An earlier LUT at the path stays until the new one is whole: a full
+    // disk must neither pass for a written LUT nor leave a truncated one.
+    std::optional<vexa::ReplacingFile> file;
+    try {
+        file.emplace(target);
+    } catch (const std::system_error &) {
+        std::cout << "Could not open file " << target << " for writing" << std::endl;
+        return false;
+    }
+    try {
+        file->write(std::string_view(text.data(), text.size()));
+        file->commit();
+    } catch (const std::system_error &) {
         std::cout << "Could not write file " << target << std::endl;
         return false;
     }

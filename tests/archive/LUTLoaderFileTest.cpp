@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "FolderNames.h"
 #include "StdoutDeath.h"
 #include "TestFiles.h"
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <future>
 #include <random>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -130,6 +133,29 @@ TEST_F(LUTLoaderFileTest, SaveReportsAFailedWrite)
     CaptureStdout();
     EXPECT_FALSE(LUTLoader::save(path, values, 2, LUT3D));
     EXPECT_EQ(GetCapturedStdout(), "Could not write file " + path + "\n");
+}
+
+// The disk runs out of room while the LUT is written: the save fails with its
+// log line, the LUT saved earlier at the path stays as it was, and no part of
+// the new one is left behind.
+TEST_F(LUTLoaderFileTest, SaveOnAFullDiskKeepsTheEarlierFile)
+{
+    const std::string path = folder.file("look.cube");
+    ASSERT_TRUE(LUTLoader::save(path, std::vector<float>(3 * 8, 0.5f), 2, LUT3D));
+    const std::vector<std::uint8_t> earlier = readBytes(path);
+
+    // 17^3 lines of 39 bytes: many times the room.
+    constexpr std::uint32_t kDims = 17;
+    const std::vector<float> values(3 * kDims * kDims * kDims, 0.25f);
+    const LimitedRun run =
+        runWithFileSizeLimit(4096, [&] { return LUTLoader::save(path, values, kDims, LUT3D) ? 1 : 0; });
+
+    EXPECT_EQ(run.exitCode, 0) << "the save reports the failure";
+    EXPECT_EQ(run.output, "Could not write file " + path + "\n");
+    const std::vector<std::uint8_t> kept = readBytes(path);
+    EXPECT_TRUE(kept == earlier) << "the earlier LUT is kept as it was: " << kept.size() << " bytes, were "
+                                 << earlier.size();
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"look.cube"}) << "nothing but the earlier LUT";
 }
 
 TEST_F(LUTLoaderFileTest, SaveWithTooFewValuesEndsTheProcess)

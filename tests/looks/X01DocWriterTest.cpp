@@ -1,12 +1,17 @@
 #include "Shared/X01Doc.h"
 
+#include "FileSizeLimit.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "X01TestDocuments.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <iostream>
+#include <set>
 #include <limits>
 #include <system_error>
 
@@ -283,6 +288,36 @@ TEST(X01DocWriter, FullDiskIsReported)
         EXPECT_THAT(error.what(), StartsWith("Failed to write file /dev/full"));
         EXPECT_EQ(error.code(), std::errc::no_space_on_device);
     }
+}
+
+// The disk runs out of room while the look is written: the export throws, the
+// look exported earlier to the path stays as it was, and no part of the new
+// one is left behind.
+TEST(X01DocWriter, FullDiskKeepsTheEarlierLook)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir / "look.x01";
+    defaultDocument().exportToFile(path);
+    const std::string earlier = readFile(path);
+
+    X01Doc doc = defaultDocument();
+    doc.note = std::string(64 * 1024, 'n');
+    const LimitedRun run = runWithFileSizeLimit(4096, [&] {
+        try {
+            doc.exportToFile(path);
+            return 1;
+        } catch (const std::system_error &error) {
+            std::cout << error.code().value() << ' ' << error.what();
+            return 0;
+        }
+    });
+
+    EXPECT_EQ(run.exitCode, 0) << "the export reports the failure";
+    EXPECT_THAT(run.output, StartsWith(std::to_string(EFBIG) + " Failed to write file " + path.string()));
+    const std::string kept = readFile(path);
+    EXPECT_TRUE(kept == earlier) << "the earlier look is kept as it was: " << kept.size() << " bytes, were "
+                                 << earlier.size();
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"look.x01"}) << "nothing but the earlier look";
 }
 
 } // namespace

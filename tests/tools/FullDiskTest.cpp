@@ -1,17 +1,16 @@
 #include "Frame.h"
 #include "ToolRun.h"
 
+#include "FileSizeLimit.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -76,45 +74,10 @@ private:
     std::string reason_;
 };
 
-// While it lives, no file this process or a child it starts writes may grow
-// past kRoom; a write past it fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    FileSizeLimit()
-    {
-        if (::getrlimit(RLIMIT_FSIZE, &saved_) != 0)
-            throw std::system_error(errno, std::generic_category(), "getrlimit");
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = std::min(kRoom, saved_.rlim_max);
-        if (::setrlimit(RLIMIT_FSIZE, &limited) != 0)
-            throw std::system_error(errno, std::generic_category(), "setrlimit");
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*handler_)(int) = SIG_DFL;
-};
-
 std::string bytesOf(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const std::filesystem::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Random floats do not compress: the frame's file needs several times kRoom.
@@ -154,7 +117,7 @@ TEST_P(OfxRenderOnAFullDisk, FailsAndKeepsTheEarlierFile)
     const std::vector<std::string> args = {"--bundle", bundle(), "--input", input, "--output", output};
     std::optional<FileSizeLimit> limit;
     if (GetParam() == Disk::FileSizeLimit)
-        limit.emplace();
+        limit.emplace(kRoom);
     const ToolRun failed = runTool(args);
     limit.reset();
 

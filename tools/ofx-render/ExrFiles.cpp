@@ -1,5 +1,6 @@
 #include "Frame.h"
-#include "ReplacingFile.h"
+
+#include "Util/ReplacingFile.h"
 
 #include <unistd.h>
 
@@ -173,7 +174,7 @@ void writeExr(const std::string &path, const Frame &frame)
         Imf::Header header(frame.width, frame.height);
         for (const char *name : {"R", "G", "B", "A"})
             header.channels().insert(name, Imf::Channel(Imf::FLOAT));
-        ReplacingFile file(path);
+        vexa::ReplacingFile file(path);
         DescriptorStream stream(file.descriptor(), path);
         {
             Imf::OutputFile exr(stream, header);

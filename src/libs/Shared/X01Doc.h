@@ -109,8 +109,8 @@ public:
     // Reads everything, LUTs included; failures are logged.
     static std::optional<X01Doc> fromData(const char *data, std::size_t length);
 
-    // Creates or truncates the file; std::system_error when it cannot be
-    // created, written or closed.
+    // Puts the document at path once it is written whole; std::system_error
+    // when it cannot be created, written or closed, the path left as it was.
     void exportToFile(const std::filesystem::path &path);
     std::string exportToString();
 };

@@ -3,15 +3,14 @@
 #include "Shared/TokenStrings.h"
 #include "Shared/X01CompressedLUTElement.h"
 #include "Shared/X01DocFields.h"
-#include "Shared/X01File.h"
 #include "Shared/X01NumberText.h"
 #include "Util/Base64.h"
 #include "Util/PathHelpers.h"
+#include "Util/ReplacingFile.h"
 
 #include <tinyxml2.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace vexa {
@@ -95,36 +94,25 @@ void printDocument(XMLPrinter &printer, X01Doc &doc)
     printer.CloseElement();
 }
 
-std::system_error fileError(int error, const std::string &what)
-{
-    return std::system_error(error != 0 ? error : EIO, std::generic_category(), what);
-}
-
 } // namespace
 
 void X01Doc::exportToFile(const std::filesystem::path &path)
 {
     const std::string pathText = to_string(path);
-    internal::UniqueFile file(std::fopen(pathText.c_str(), "w"));
-    if (!file) {
-        const int openError = errno; // before building the message can touch it
-        throw fileError(openError, "Failed to open file " + pathText);
+    // An earlier look at the path stays until the new one is whole: a full
+    // disk must neither pass for a written look nor leave a truncated one.
+    std::optional<ReplacingFile> file;
+    try {
+        file.emplace(path);
+    } catch (const std::system_error &error) {
+        throw std::system_error(error.code(), "Failed to open file " + pathText);
     }
-    {
-        XMLPrinter printer(file.get());
-        printDocument(printer, *this);
-    }
-    // The printer ignores failed writes; a full disk must not leave a
-    // truncated look without a word. Only a failed flush leaves its reason
-    // in errno.
-    const bool flushed = std::fflush(file.get()) == 0;
-    const int writeError = flushed ? EIO : errno;
-    const bool written = flushed && !std::ferror(file.get());
-    if (!written)
-        throw fileError(writeError, "Failed to write file " + pathText);
-    if (!internal::closeFile(file)) {
-        const int closeError = errno;
-        throw fileError(closeError, "Failed to write file " + pathText);
+    const std::string text = exportToString();
+    try {
+        file->write(text);
+        file->commit();
+    } catch (const std::system_error &error) {
+        throw std::system_error(error.code(), "Failed to write file " + pathText);
     }
 }
 

@@ -1,0 +1,102 @@
+#include "Util/ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vexa {
+namespace {
+
+[[noreturn]] void throwError(int error, const std::string &what)
+{
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+[[noreturn]] void throwErrno(const std::string &what)
+{
+    throwError(errno, what);
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const fs::path &path)
+{
+    if (path.empty())
+        throwError(ENOENT, "no file name given");
+    std::error_code error;
+    path_ = fs::weakly_canonical(path, error);
+    if (error)
+        throw std::system_error(error, "cannot resolve " + path.string());
+    const fs::file_status status = fs::status(path_, error);
+    if (fs::is_directory(status) || path_.filename().empty())
+        throwError(EISDIR, path.string() + " names a folder");
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            throwErrno("cannot open " + path_.string());
+        return;
+    }
+    // A hidden name with a random part: nobody else's file is taken over
+    // (O_EXCL), and a folder watcher that picks up "*.exr" does not see it.
+    std::string hidden = ".";
+    hidden += path_.filename().string();
+    hidden += '.';
+    std::random_device random;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%08x%08x", unsigned(random()), unsigned(random()));
+        temporary_ = path_.parent_path() / (hidden + suffix);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 99))
+            throwErrno("cannot create a file in " + path_.parent_path().string());
+    }
+    if (fs::exists(status))
+        permissions_ = status.permissions();
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_ && !temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void ReplacingFile::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            throwErrno("cannot write " + path_.string());
+        if (written == 0)
+            throwError(EIO, "cannot write " + path_.string());
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void ReplacingFile::commit()
+{
+    // Whoever could read or write the file before still can.
+    if (permissions_ && ::fchmod(fd_, static_cast<mode_t>(*permissions_)) != 0)
+        throwErrno("cannot set the permissions of " + temporary_.string());
+    if (!temporary_.empty() && ::fsync(fd_) != 0)
+        throwErrno("cannot flush " + temporary_.string());
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        throwErrno("cannot close " + (temporary_.empty() ? path_ : temporary_).string());
+    if (!temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0)
+        throwErrno("cannot rename " + temporary_.string() + " to " + path_.string());
+    committed_ = true;
+}
+
+} // namespace vexa
