@@ -1,6 +1,7 @@
 #include "shared/ImageContainer.h"
 
 #include "shared/LanczosResize.h"
+#include "Util/NeverDestroyed.h"
 #include "Spdlog/Format.h"
 
 #include <limits>
@@ -30,9 +31,9 @@ void coverWholePixelsOnly(Image &image)
 
 ImageContainer &ImageContainer::getInstance()
 {
-    // Destroyed with the binary, like every cache the unload action releases.
-    static ImageContainer instance;
-    return instance;
+    // Renders may read an image while the process exits.
+    static vexa::NeverDestroyed<ImageContainer> instance;
+    return instance.get();
 }
 
 void ImageContainer::release()

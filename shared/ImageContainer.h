@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Image.h"
+#include "Util/NeverDestroyed.h"
 
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     void release();
 
 private:
+    friend class vexa::NeverDestroyed<ImageContainer>;
     ImageContainer() = default;
 
     std::mutex m_mutex;

@@ -2,6 +2,7 @@
 
 #include "shared/BundleResources.h"
 #include "shared/NameMatching.h"
+#include "Util/NeverDestroyed.h"
 
 #include <tinyxml2.h>
 
@@ -20,12 +21,11 @@ struct LUTCache {
     std::map<std::filesystem::path, std::unique_ptr<const LUTLoader>> loaders;
 };
 
-// Destroyed with the binary: a host that unloads it and closes it leaves
-// nothing behind.
+// Render threads of a host may still read a table while the process exits.
 LUTCache &cache()
 {
-    static LUTCache instance;
-    return instance;
+    static vexa::NeverDestroyed<LUTCache> instance;
+    return instance.get();
 }
 
 bool isLookDocument(const std::filesystem::path &path)

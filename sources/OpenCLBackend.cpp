@@ -7,6 +7,7 @@
 #include "shared/PluginPath.h"
 #include "shared/lut_cuda.h"
 #include "sources/gpu/KernelArguments.h"
+#include "Util/NeverDestroyed.h"
 
 #include <algorithm>
 #include <map>
@@ -36,18 +37,12 @@ struct QueueCache
     std::map<cl_command_queue, QueueKernel> kernelMap;
 };
 
-// Never destroyed, and no heap object: a host that never unloads keeps its
-// kernels referenced until the process ends, and one that unloads (which
-// empties the cache) and closes the binary leaves nothing of it behind.
+// The kernels live until the unload action releases them; a host that never
+// unloads keeps them referenced until the process ends.
 QueueCache &queues()
 {
-    union Storage {
-        Storage() : cache() {}
-        ~Storage() {}
-        QueueCache cache;
-    };
-    static Storage storage;
-    return storage.cache;
+    static vexa::NeverDestroyed<QueueCache> cache;
+    return cache.get();
 }
 
 const OpenCLLibrary &library()
