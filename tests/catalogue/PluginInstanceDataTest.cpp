@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <thread>
@@ -339,16 +340,27 @@ TEST_F(InstanceState, KeptLinesReadWhileAnotherThreadChangesThem)
 {
     FakeInstance instance;
     std::atomic<bool> writing = true;
+    std::atomic<int> reads = 0;
     std::atomic<int> torn = 0;
     std::jthread reader([&] {
         while (writing) {
             for (const auto &[table, line] : instance.keptLines())
                 if (!line.starts_with(table + ":"))
                     ++torn;
+            ++reads;
         }
     });
+    // The writes go on until the reader has read among them many times, so
+    // the two overlap however late a loaded machine schedules the reader.
+    constexpr int kOverlappingReads = 200;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::map<std::string, std::string> expected;
-    for (int round = 0; round < 2000; ++round) {
+    bool overlapped = true;
+    for (int round = 0; round < 2000 || reads < kOverlappingReads; ++round) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            overlapped = false;
+            break;
+        }
         const std::string table = "g_noSuchTable" + std::to_string(round % 16);
         const std::string line = table + ":Look " + std::to_string(round);
         instance.deserializeFromString(line + "\n");
@@ -360,6 +372,7 @@ TEST_F(InstanceState, KeptLinesReadWhileAnotherThreadChangesThem)
     }
     writing = false;
     reader.join();
+    ASSERT_TRUE(overlapped) << "the reader thread read only " << reads << " times within a minute of writes";
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(instance.keptLines(), expected);
 }
