@@ -170,7 +170,7 @@ cl_kernel build(cl_context context, cl_device_id device, const std::string &head
     const char *sources[] = {header.c_str(), body.c_str()};
     const std::size_t lengths[] = {header.size(), body.size()};
     cl_int status = CL_SUCCESS;
-    // Kept while a kernel built from it lives, which is as long as the process.
+    // Kept while a kernel built from it lives; release() lets go of both.
     cl_program program = cl.clCreateProgramWithSource(context, 2, sources, lengths, &status);
     CheckError(status, "Unable to create program");
     if (status != CL_SUCCESS)

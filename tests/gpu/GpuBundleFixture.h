@@ -105,8 +105,8 @@ protected:
         // crashes while reading a thread's dynamic TLS ("Tracer caught signal
         // 11"), or not, depending on the test binary's layout: the children
         // are here for the log, so they leave the leak check to the in-process
-        // OpenCL tests. The child inherits the environment; no other thread
-        // runs in this process yet.
+        // OpenCL tests. The child inherits the environment; under ctest each
+        // case runs alone in its process, so no other thread reads it now.
         const char *sanitizer = std::getenv("ASAN_OPTIONS");
         const std::string before = sanitizer ? sanitizer : "";
         ::setenv("ASAN_OPTIONS", (before + ":detect_leaks=0").c_str(), 1);
