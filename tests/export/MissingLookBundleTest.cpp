@@ -49,16 +49,16 @@ protected:
 
     OfxStatus render(testhost::HostEffect &instance) { return plugin->render(instance, {0, kBounds}); }
 
-    // Presses a button that must refuse before asking the user anything:
-    // a window it opened all the same is cancelled, and reported.
-    OfxStatus pressWithoutDialogs(testhost::HostEffect &instance, const std::string &button)
+    // Presses a button that must refuse before asking the user anything: a
+    // window it opened all the same is reported and answered as a user would,
+    // saving as path (without extension), so that a file written shows too.
+    OfxStatus pressWithoutDialogs(testhost::HostEffect &instance, const std::string &button, const std::string &path)
     {
         WindowDriver window("export window", findBuiltWindow("exportWindow"), [](GtkWindow *shown) {
-            click(shown, "btnCancel");
+            click(shown, "btnOK");
             return true;
         });
-        DialogDriver chooser(
-            [](GtkFileChooserDialog *dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
+        DialogDriver chooser([&](GtkFileChooserDialog *dialog) { acceptName(dialog, path); });
         const OfxStatus status = plugin->pressButton(instance, button);
         EXPECT_FALSE(window.answered()) << button << " opened the export window";
         EXPECT_FALSE(chooser.answered()) << button << " opened a file dialog";
@@ -118,7 +118,7 @@ TEST_F(MissingLookBundleTest, ExportsRefuseALookThatReadsAMissingSavedLook)
             const bool refused = c.missingLook && (button.extension == std::string(".cube") || c.documentRefused);
             if (refused) {
                 const std::size_t logged = logLinesWith({quoted(c.missingLook), button.refusal});
-                EXPECT_EQ(pressWithoutDialogs(instance, button.button), kOfxStatFailed);
+                EXPECT_EQ(pressWithoutDialogs(instance, button.button, path.string()), kOfxStatFailed);
                 EXPECT_EQ(logLinesWith({quoted(c.missingLook), button.refusal}), logged + 1);
                 EXPECT_EQ(instance.persistentMessage.type, kOfxMessageError);
                 const std::string &text = instance.persistentMessage.text;
