@@ -67,10 +67,13 @@ protected:
         return made;
     }
 
+    // The kernels a test had the queue cache build hold its contexts: they
+    // go as an unload lets go of them.
     void TearDown() override
     {
         for (cl_mem made : buffers)
             clReleaseMemObject(made);
+        OpenCLKernel::releaseAll();
     }
 
     // Grades the frames with the look on a kernel of the queue's context
