@@ -12,9 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ftw.h>
+
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -70,7 +73,14 @@ public:
             throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
     }
-    ~BenchFolder() { fs::remove_all(path_); }
+    // Not remove_all: it holds a descriptor per level, and the 2,000-deep
+    // chain passes the usual limit of 1,024 open files.
+    ~BenchFolder()
+    {
+        nftw(
+            path_.c_str(), [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
     BenchFolder(const BenchFolder &) = delete;
     BenchFolder &operator=(const BenchFolder &) = delete;
 
