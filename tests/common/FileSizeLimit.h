@@ -4,12 +4,15 @@
 // a file that may not grow past a size, as a write past a quota meets.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +81,22 @@ inline LimitedRun runWithFileSizeLimit(rlim_t room, const std::function<int()> &
     }
     ::close(pipeEnds[1]);
     LimitedRun run;
+    // The child's output ends when it exits; one that hangs is killed after
+    // a bound far beyond any write here, and says so in its output.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     char buffer[4096];
     for (;;) {
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            ::kill(child, SIGKILL);
+            run.output += "[the child did not finish within two minutes and was killed]";
+            break;
+        }
         const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
