@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -37,6 +42,78 @@ protected:
 
     TempDir dir;
 };
+
+// What a forked child reported, or how it ended.
+struct ChildRun {
+    std::string report;
+    int exitCode = -1;
+    int signal = 0;
+};
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropRights = 77;
+
+// Runs body in a forked child and returns what it reported. An alarm ends
+// the child, should it block. As root, which permission bits do not stop,
+// the child first becomes user nobody when unprivileged is asked for.
+ChildRun runInChild(const std::function<std::string()> &body, bool unprivileged)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return {std::string("pipe: ") + std::strerror(errno)};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(30);
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(kCannotDropRights);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception &error) {
+            report = std::string("exception: ") + error.what();
+        }
+        const bool sent = ::write(channel[1], report.data(), report.size()) == ssize_t(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    ChildRun run;
+    if (child < 0) {
+        run.report = std::string("fork: ") + std::strerror(errno);
+        ::close(channel[0]);
+        return run;
+    }
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno != EINTR)
+            break;
+        if (got > 0)
+            run.report.append(buffer, std::size_t(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        continue;
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
+    return run;
+}
+
+// How replacing what path holds ended: "replaced", or the error's code and text.
+std::string replacingOutcome(const fs::path &path)
+{
+    try {
+        ReplacingFile file(path);
+        file.write("new");
+        file.commit();
+        return "replaced";
+    } catch (const std::system_error &error) {
+        return std::to_string(error.code().value()) + " " + error.what();
+    }
+}
 
 TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
 {
@@ -121,6 +198,27 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsPermissions)
     file.write("new");
     file.commit();
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0751));
+}
+
+// A file made read-only is refused like a direct write would be, even though
+// its folder would let it be renamed over.
+TEST_F(ReplacingFileTest, AReadOnlyFileIsRefusedAndKept)
+{
+    const fs::path own = dir / "own", path = own / "look.cube";
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::create_directory(own);
+    writeText(path, "earlier");
+    fs::permissions(path, fs::perms(0444));
+    ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    const ChildRun run = runInChild([&] { return replacingOutcome(path); }, true);
+    if (run.exitCode == kCannotDropRights)
+        GTEST_SKIP() << "cannot become user nobody, and root writes any file";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.report, std::to_string(EACCES) + " cannot write " + path.string() + ": Permission denied");
+    EXPECT_EQ(textOf(path), "earlier");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+    EXPECT_EQ(namesIn(own), std::set<std::string>{"look.cube"});
 }
 
 // A pipe cannot be replaced: what is written goes through it, and it stays.

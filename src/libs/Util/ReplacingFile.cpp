@@ -37,6 +37,10 @@ ReplacingFile::ReplacingFile(const fs::path &path)
     const fs::file_status status = fs::status(path_, error);
     if (fs::is_directory(status) || path_.filename().empty())
         throwError(EISDIR, path.string() + " names a folder");
+    // Renaming over a file needs only the folder's write permission; a file
+    // its owner made read-only must stay as it is, as with a direct write.
+    if (fs::exists(status) && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+        throwErrno("cannot write " + path_.string());
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
