@@ -173,20 +173,46 @@ TEST_F(ReplacingFileTest, PathsThatCannotTakeAFile)
         EXPECT_THAT(name, testing::Not(testing::StartsWith(hidden))) << "left next to the folder";
 }
 
-// A link at the path stays a link; the file it names gets the new content.
+// A link at the path stays a link; the file it names gets the new content,
+// and is made if it is not there yet.
 TEST_F(ReplacingFileTest, ALinkKeepsPointingAtTheReplacedFile)
 {
-    fs::create_directory(dir / "shared");
-    const fs::path target = dir / "shared/look.cube", link = dir / "look.cube";
-    writeText(target, "earlier");
-    fs::create_symlink("shared/look.cube", link);
-    ReplacingFile file(link);
-    file.write("new");
-    file.commit();
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(textOf(target), "new");
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"look.cube", "shared"}));
-    EXPECT_EQ(namesIn(dir / "shared"), std::set<std::string>{"look.cube"});
+    const struct {
+        const char *name;
+        bool absolute; // whether the link names its target by an absolute path
+        bool targetExists;
+    } rows[] = {
+        {"to a file", false, true},
+        {"to a file not made yet", false, false},
+        {"absolute, to a file not made yet", true, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = dir / row.name;
+        fs::create_directories(folder / "shared");
+        const fs::path target = folder / "shared/look.cube", link = folder / "look.cube";
+        if (row.targetExists)
+            writeText(target, "earlier");
+        fs::create_symlink(row.absolute ? target : fs::path("shared/look.cube"), link);
+        ReplacingFile file(link);
+        file.write("new");
+        file.commit();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(textOf(target), "new");
+        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"look.cube", "shared"}));
+        EXPECT_EQ(namesIn(folder / "shared"), std::set<std::string>{"look.cube"});
+    }
+}
+
+// Links that lead back to themselves never reach a file.
+TEST_F(ReplacingFileTest, LinksInACircleAreRefused)
+{
+    fs::create_symlink("there.cube", dir / "here.cube");
+    fs::create_symlink("here.cube", dir / "there.cube");
+    EXPECT_EQ(replacingOutcome(dir / "here.cube"),
+              std::to_string(ELOOP) + " cannot resolve " + (dir / "here.cube").string() +
+                  ": Too many levels of symbolic links");
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"here.cube", "there.cube"}));
 }
 
 TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsPermissions)

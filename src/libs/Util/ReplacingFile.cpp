@@ -24,16 +24,35 @@ namespace {
     throwError(errno, what);
 }
 
+// The file a write to path reaches: links are followed, also one whose target
+// does not exist yet (a write creates that target, and the link stays).
+fs::path fileWrittenThrough(const fs::path &path)
+{
+    // As many links as the kernel follows in one path.
+    constexpr int kMaxLinks = 40;
+    std::error_code error, missing;
+    fs::path file = fs::weakly_canonical(path, error);
+    // A file not there (yet) is no link; the write reports other faults.
+    for (int links = 0; !error && fs::is_symlink(fs::symlink_status(file, missing)); ++links) {
+        if (links == kMaxLinks)
+            throwError(ELOOP, "cannot resolve " + path.string());
+        const fs::path target = fs::read_symlink(file, error);
+        if (!error)
+            file = fs::weakly_canonical(file.parent_path() / target, error);
+    }
+    if (error)
+        throw std::system_error(error, "cannot resolve " + path.string());
+    return file;
+}
+
 } // namespace
 
 ReplacingFile::ReplacingFile(const fs::path &path)
 {
     if (path.empty())
         throwError(ENOENT, "no file name given");
+    path_ = fileWrittenThrough(path);
     std::error_code error;
-    path_ = fs::weakly_canonical(path, error);
-    if (error)
-        throw std::system_error(error, "cannot resolve " + path.string());
     const fs::file_status status = fs::status(path_, error);
     if (fs::is_directory(status) || path_.filename().empty())
         throwError(EISDIR, path.string() + " names a folder");
