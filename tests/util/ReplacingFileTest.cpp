@@ -267,4 +267,19 @@ TEST_F(ReplacingFileTest, APipeIsWrittenThrough)
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"pipe"});
 }
 
+// Nobody reads the pipe: the open fails at once instead of waiting for a
+// reader forever (the child's alarm ends it should it wait).
+TEST_F(ReplacingFileTest, APipeNobodyReadsIsAnError)
+{
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ChildRun run = runInChild([&] { return replacingOutcome(fifo); }, false);
+    ASSERT_NE(run.signal, SIGALRM) << "the open waited for a reader";
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.report, std::to_string(ENXIO) + " cannot open " + fifo.string() + ": No such device or address");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"pipe"});
+}
+
 } // namespace

@@ -61,9 +61,18 @@ ReplacingFile::ReplacingFile(const fs::path &path)
     if (fs::exists(status) && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
         throwErrno("cannot write " + path_.string());
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        // Without O_NONBLOCK, a pipe nobody reads would block the open
+        // forever; with it, that open fails (ENXIO). The writes then block
+        // as usual.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0)
             throwErrno("cannot open " + path_.string());
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int failure = errno;
+            ::close(fd_);
+            throwError(failure, "cannot open " + path_.string());
+        }
         return;
     }
     // A hidden name with a random part: nobody else's file is taken over
