@@ -156,6 +156,7 @@ TEST_F(ReplacingFileTest, PathsThatCannotTakeAFile)
         {dir.path(), std::errc::is_a_directory},
         {dir.path() / "", std::errc::is_a_directory},
         {dir / "missing/", std::errc::is_a_directory},
+        {dir / std::string(256, 'n'), std::errc::filename_too_long},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
@@ -171,6 +172,49 @@ TEST_F(ReplacingFileTest, PathsThatCannotTakeAFile)
     hidden += dir.path().filename().string();
     for (const std::string &name : namesIn(dir.path().parent_path()))
         EXPECT_THAT(name, testing::Not(testing::StartsWith(hidden))) << "left next to the folder";
+}
+
+// The fresh name of a long one must not be longer than a name can be.
+TEST_F(ReplacingFileTest, NamesUpToTheLongestAreReplaced)
+{
+    for (const std::size_t length : {238u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path path = dir / std::string(length, 'n');
+        writeText(path, "earlier");
+        ReplacingFile file(path);
+        file.write("new content");
+        EXPECT_EQ(textOf(path), "earlier");
+        file.commit();
+        EXPECT_EQ(textOf(path), "new content");
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{path.filename().string()});
+        fs::remove(path);
+    }
+}
+
+// A name in the current folder: an error names that folder, and a file there
+// is replaced. As user nobody, who may not write in the test's folder but in
+// one it owns.
+TEST_F(ReplacingFileTest, ANameInTheCurrentFolder)
+{
+    const fs::path own = dir / "own";
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::create_directory(own);
+    ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+    const ChildRun run = runInChild(
+        [&] {
+            std::string report;
+            for (const fs::path &folder : {dir.path(), own})
+                report += (::chdir(folder.c_str()) == 0 ? replacingOutcome("look.cube") : "cannot enter") + "\n";
+            return report;
+        },
+        true);
+    if (run.exitCode == kCannotDropRights)
+        GTEST_SKIP() << "cannot become user nobody, and root may write in any folder";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.report, std::to_string(EACCES) + " cannot create a file in " + dir.path().string() +
+                              ": Permission denied\nreplaced\n");
+    EXPECT_EQ(textOf(own / "look.cube"), "new");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"own"});
 }
 
 // A link at the path stays a link; the file it names gets the new content,

@@ -31,7 +31,10 @@ fs::path fileWrittenThrough(const fs::path &path)
     // As many links as the kernel follows in one path.
     constexpr int kMaxLinks = 40;
     std::error_code error, missing;
-    fs::path file = fs::weakly_canonical(path, error);
+    // Absolute, so that the folder of a name in the current one is known.
+    fs::path file = fs::absolute(path, error);
+    if (!error)
+        file = fs::weakly_canonical(file, error);
     // A file not there (yet) is no link; the write reports other faults.
     for (int links = 0; !error && fs::is_symlink(fs::symlink_status(file, missing)); ++links) {
         if (links == kMaxLinks)
@@ -77,8 +80,11 @@ ReplacingFile::ReplacingFile(const fs::path &path)
     }
     // A hidden name with a random part: nobody else's file is taken over
     // (O_EXCL), and a folder watcher that picks up "*.exr" does not see it.
+    // Only the start of a long name is kept, so that with the dots and the
+    // random part it is no longer than a name can be (NAME_MAX, 255 bytes).
+    constexpr std::size_t kKeptNameBytes = 200;
     std::string hidden = ".";
-    hidden += path_.filename().string();
+    hidden += path_.filename().string().substr(0, kKeptNameBytes);
     hidden += '.';
     std::random_device random;
     for (int attempt = 0; fd_ < 0; ++attempt) {
