@@ -196,6 +196,10 @@ TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
         {{"--bundle", bundle(), "--output", out, "--verbose"}, "unknown option --verbose\n"},
         {{"--verbose", "--bundle", bundle(), "--output", out}, "unknown option --verbose\n"},
         {{"--bundle", bundle(), "--output", out, "--set"}, "missing value after --set\n"},
+        {{"--bundle", bundle(), "--time", "1.5x", "--output", out}, "bad time: 1.5x\n"},
+        {{"--bundle", bundle(), "--time", "nan", "--output", out}, "bad time: nan: it takes a finite number\n"},
+        {{"--bundle", bundle(), "--time", "inf", "--output", out}, "bad time: inf: it takes a finite number\n"},
+        {{"--bundle", bundle(), "--time", "-inf", "--output", out}, "bad time: -inf: it takes a finite number\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.message);

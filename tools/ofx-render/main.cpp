@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -77,6 +78,8 @@ constexpr struct {
          const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
          if (error != std::errc() || end != value.data() + value.size())
              throw std::invalid_argument("bad time: " + value);
+         if (!std::isfinite(options.time))
+             throw std::invalid_argument("bad time: " + value + ": it takes a finite number");
      }},
     {"--size",
      [](Options &options, const std::string &value) {

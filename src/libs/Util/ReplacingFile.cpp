@@ -24,29 +24,67 @@ namespace {
     throwError(errno, what);
 }
 
+// The file a write to path reaches: links are followed, also one whose target
+// does not exist yet (a write creates that target, and the link stays).
+fs::path fileWrittenThrough(const fs::path &path)
+{
+    // As many links as the kernel follows in one path.
+    constexpr int kMaxLinks = 40;
+    std::error_code error, missing;
+    // Absolute, so that the folder of a name in the current one is known.
+    fs::path file = fs::absolute(path, error);
+    if (!error)
+        file = fs::weakly_canonical(file, error);
+    // A file not there (yet) is no link; the write reports other faults.
+    for (int links = 0; !error && fs::is_symlink(fs::symlink_status(file, missing)); ++links) {
+        if (links == kMaxLinks)
+            throwError(ELOOP, "cannot resolve " + path.string());
+        const fs::path target = fs::read_symlink(file, error);
+        if (!error)
+            file = fs::weakly_canonical(file.parent_path() / target, error);
+    }
+    if (error)
+        throw std::system_error(error, "cannot resolve " + path.string());
+    return file;
+}
+
 } // namespace
 
 ReplacingFile::ReplacingFile(const fs::path &path)
 {
     if (path.empty())
         throwError(ENOENT, "no file name given");
+    path_ = fileWrittenThrough(path);
     std::error_code error;
-    path_ = fs::weakly_canonical(path, error);
-    if (error)
-        throw std::system_error(error, "cannot resolve " + path.string());
     const fs::file_status status = fs::status(path_, error);
     if (fs::is_directory(status) || path_.filename().empty())
         throwError(EISDIR, path.string() + " names a folder");
+    // Renaming over a file needs only the folder's write permission; a file
+    // its owner made read-only must stay as it is, as with a direct write.
+    if (fs::exists(status) && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+        throwErrno("cannot write " + path_.string());
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        // Without O_NONBLOCK, a pipe nobody reads would block the open
+        // forever; with it, that open fails (ENXIO). The writes then block
+        // as usual.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0)
             throwErrno("cannot open " + path_.string());
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int failure = errno;
+            ::close(fd_);
+            throwError(failure, "cannot open " + path_.string());
+        }
         return;
     }
     // A hidden name with a random part: nobody else's file is taken over
     // (O_EXCL), and a folder watcher that picks up "*.exr" does not see it.
+    // Only the start of a long name is kept, so that with the dots and the
+    // random part it is no longer than a name can be (NAME_MAX, 255 bytes).
+    constexpr std::size_t kKeptNameBytes = 200;
     std::string hidden = ".";
-    hidden += path_.filename().string();
+    hidden += path_.filename().string().substr(0, kKeptNameBytes);
     hidden += '.';
     std::random_device random;
     for (int attempt = 0; fd_ < 0; ++attempt) {

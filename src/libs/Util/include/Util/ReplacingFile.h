@@ -13,12 +13,14 @@ namespace vexa {
 // the path keeps what it held; a file never committed is removed, so a failed
 // write leaves nothing behind.
 //
-// A link at the path stays: the file it names is the one replaced. A device
-// or a pipe at the path cannot be replaced; it is written to directly.
+// A link at the path stays: the file it names is the one replaced, or made if
+// it is not there yet. A device or a pipe at the path cannot be replaced; it
+// is written to directly.
 class ReplacingFile {
 public:
-    // Throws std::system_error when the path names a folder or nothing can
-    // be created for it.
+    // Throws std::system_error when the path names a folder, a file that may
+    // not be written, or a pipe nobody reads, or when nothing can be created
+    // for it.
     explicit ReplacingFile(const std::filesystem::path &path);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
