@@ -102,9 +102,10 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
             transparency = !header.paletted();
         if (chunk.type() != "IDAT")
             continue;
-        // No encoder writes an empty one, and the decoder copies the first
-        // into a buffer it has not made yet.
-        if (chunk.data().empty()) {
+        // An empty chunk is valid, but the decoder makes its buffer for the
+        // chunks only when one has data: an empty first chunk would be copied
+        // into a buffer not yet made.
+        if (firstChunk == 0 && chunk.data().empty()) {
             error = "empty PNG image data chunk";
             return false;
         }

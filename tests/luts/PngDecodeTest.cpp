@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -18,6 +19,36 @@ using lutstest::pixelsOf;
 std::vector<std::uint8_t> bytesOf(const std::string &text)
 {
     return {text.begin(), text.end()};
+}
+
+// What the reference decoder makes of a PNG: its size and 8-bit RGBA pixels,
+// or nothing when it refuses the PNG.
+struct ReferenceImage {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+std::optional<ReferenceImage> referenceDecoded(const std::vector<std::uint8_t> &png)
+{
+    ReferenceImage image;
+    std::vector<unsigned char> rgba;
+    if (lodepng::decode(rgba, image.width, image.height, png) != 0)
+        return std::nullopt;
+    image.rgba.assign(rgba.begin(), rgba.end());
+    return image;
+}
+
+// Decodes a PNG that the reference decoder decodes, into the same image.
+void decodeAsTheReference(const std::vector<std::uint8_t> &png, DecodedPng &decoded)
+{
+    const std::optional<ReferenceImage> reference = referenceDecoded(png);
+    ASSERT_TRUE(reference);
+    std::string error;
+    ASSERT_TRUE(decodePng(png, decoded, error)) << error;
+    EXPECT_EQ(decoded.width, reference->width);
+    EXPECT_EQ(decoded.height, reference->height);
+    EXPECT_EQ(pixelsOf(decoded), reference->rgba);
 }
 
 // Whatever the colour type, the result is 8-bit RGBA from the top row.
@@ -222,14 +253,8 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
             }
             std::vector<unsigned char> png;
             ASSERT_EQ(lodepng::encode(png, samples, width, height, state), 0u);
-            std::vector<unsigned char> reference;
-            unsigned referenceWidth = 0;
-            unsigned referenceHeight = 0;
-            ASSERT_EQ(lodepng::decode(reference, referenceWidth, referenceHeight, png), 0u);
             DecodedPng decoded;
-            std::string error;
-            ASSERT_TRUE(decodePng(png, decoded, error)) << error;
-            EXPECT_EQ(pixelsOf(decoded), std::vector<std::uint8_t>(reference.begin(), reference.end()));
+            ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(png, decoded));
             if (type == LCT_GREY || type == LCT_RGB) {
                 EXPECT_EQ(decoded.pixels[3], keyed ? 0 : 255) << "the first pixel's alpha";
             }
@@ -416,6 +441,28 @@ TEST(PngDecode, ImageDataSplitOverChunksDecodes)
         ASSERT_TRUE(decodePng(rgbaPng(5, 4, {{rows.begin(), rows.begin() + split}, {rows.begin() + split, rows.end()}}),
                               decoded, error))
             << error;
+        EXPECT_EQ(pixelsOf(decoded), patternPixels(5, 4));
+    }
+}
+
+// An empty image data chunk after the first is valid and carries nothing,
+// inside the compressed stream or after its end.
+TEST(PngDecode, EmptyImageDataChunksAfterTheFirstDecodeAsTheReferenceDecoder)
+{
+    const std::vector<std::uint8_t> rows = compressedRows(5, 4);
+    const auto half = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+    const struct {
+        const char *what;
+        std::vector<std::vector<std::uint8_t>> imageData;
+    } cases[] = {
+        {"after the stream", {rows, {}}},
+        {"inside the stream", {{rows.begin(), half}, {}, {half, rows.end()}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> png = rgbaPng(5, 4, c.imageData);
+        DecodedPng decoded;
+        ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(png, decoded));
         EXPECT_EQ(pixelsOf(decoded), patternPixels(5, 4));
     }
 }
