@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <random>
 
@@ -467,31 +469,45 @@ TEST(PngDecode, EmptyImageDataChunksAfterTheFirstDecodeAsTheReferenceDecoder)
     }
 }
 
-// A valid PNG with bytes changed at random or cut short: the decoder either
-// gives an image of the header's size, or fails with a reason.
-TEST(PngDecode, DamagedPngsNeverGiveAnInconsistentImage)
+// Valid PNGs with bytes changed at random or cut short, their chunks'
+// checksums made right again so that the changes reach what reads the chunks:
+// the decoder either fails with a reason or gives the image the reference
+// decoder gives. Ours checks more than the reference decoder (palette indices
+// past the palette, image data past its stream), so it never decodes what
+// that one refuses; where that one decodes, ours may still refuse. Changes
+// to a palette and its alphas give another valid PNG, whose colours must be
+// the reference decoder's.
+TEST(PngDecode, DamagedPngsDecodeAsTheReferenceDecoderOrAreRefused)
 {
-    const std::vector<std::uint8_t> valid = bytesOf(encodePng(patternPixels(9, 7), 9, 7));
+    std::vector<std::uint8_t> colours(27);
+    std::iota(colours.begin(), colours.end(), std::uint8_t{100});
+    const std::vector<std::uint8_t> sources[] = {
+        bytesOf(encodePng(patternPixels(9, 7), 9, 7)),
+        palettedPng(4, {0, 1, 2, 3, 4, 5, 6, 7, 8}, colours, {0, 64, 128, 192, 255}, false),
+    };
     std::mt19937 random(20261216);
-    for (int round = 0; round < 2000; ++round) {
+    int changedAndDecoded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<std::uint8_t> &valid = sources[round % std::size(sources)];
         std::vector<std::uint8_t> bytes = valid;
         if (random() % 4 == 0)
             bytes.resize(random() % bytes.size());
         for (int flips = 1 + random() % 4; flips > 0 && !bytes.empty(); --flips)
             bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        lutstest::fixChunkChecksums(bytes);
         DecodedPng decoded;
         std::string error;
-        if (decodePng(bytes, decoded, error)) {
-            ASSERT_TRUE(decoded.pixels) << round;
-            ASSERT_GE(decoded.width, 1u) << round;
-            ASSERT_GE(decoded.height, 1u) << round;
-            ASSERT_LE(decoded.width, kMaxPngSide) << round;
-            ASSERT_LE(decoded.height, kMaxPngSide) << round;
-        } else {
-            ASSERT_FALSE(error.empty()) << round;
-            ASSERT_FALSE(decoded.pixels) << round;
+        if (!decodePng(bytes, decoded, error)) {
+            ASSERT_FALSE(error.empty());
+            ASSERT_FALSE(decoded.pixels);
+            continue;
         }
+        ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(bytes, decoded));
+        changedAndDecoded += bytes != valid;
     }
+    // The comparison was made on PNGs other than the valid ones.
+    EXPECT_GT(changedAndDecoded, 100);
 }
 
 } // namespace
