@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeaderCase{"Huge", 60000, 60000, "PNG size 60000x60000 outside 1..16384"},
                     HeaderCase{"OneSideTooLong", 1, 16385, "PNG size 1x16385 outside 1..16384"},
                     HeaderCase{"ZeroWidth", 0, 1, "PNG size 0x1 outside 1..16384"},
-                    HeaderCase{"WithinBoundsButMoreThanTheDataHolds", 16384, 16384,
-                               "PNG size 16384x16384 needs more than its "}),
+                    HeaderCase{"WithinBoundsButMoreThanTheDataHolds", 16384, 1024,
+                               "PNG size 16384x1024 needs more than its "}),
     [](const auto &info) { return info.param.name; });
 
 // A PNG whose header declares the given image, followed by compressed bytes
@@ -190,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(withEnoughData("Rgba16AtTheBound", 8192, 8191, 16, 6, false, kPassesTheSizeChecks),
                     withEnoughData("Rgba16PastTheBound", 8192, 8192, 16, 6, false, kPastTheDecodeBound),
                     withEnoughData("Rgba16LargestSide", 16384, 16384, 16, 6, false, kPastTheDecodeBound),
+                    // The bound holds whatever data follows: too little for
+                    // the size is not what the refusal names.
+                    DeclaredImage{"Rgba16LargestSideWithLittleData", 16384, 16384, 16, 6, false, 3,
+                                  kPastTheDecodeBound},
                     withEnoughData("Rgba8LargestSide", 16384, 16384, 8, 6, false, kPastTheDecodeBound),
                     withEnoughData("InterlacedRgba16AtTheBound", 4096, 8191, 16, 6, true, kPassesTheSizeChecks),
                     withEnoughData("InterlacedRgba16PastTheBound", 4096, 8192, 16, 6, true, kPastTheDecodeBound),
