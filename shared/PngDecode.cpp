@@ -84,10 +84,10 @@ std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t compressed, std
     return most;
 }
 
-// Whether the header declares a size to decode: within the bounds, with no
-// more filtered rows than the compressed image data can expand to, and what
-// decoding it takes within its bound. requested is the samples per pixel the
-// decoder is asked for.
+// Whether the header declares a size to decode: within the bounds, what
+// decoding it takes within its bound (whatever data follows), and no more
+// filtered rows than the compressed image data can expand to. requested is
+// the samples per pixel the decoder is asked for.
 bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks, int requested, std::string &error)
 {
     if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide || header.height > kMaxPngSide) {
@@ -102,9 +102,10 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
             transparency = !header.paletted();
         if (chunk.type() != "IDAT")
             continue;
-        // No encoder writes an empty one, and the decoder copies the first
-        // into a buffer it has not made yet.
-        if (chunk.data().empty()) {
+        // An empty chunk is valid, but the decoder makes its buffer for the
+        // chunks only when one has data: an empty first chunk would be copied
+        // into a buffer not yet made.
+        if (firstChunk == 0 && chunk.data().empty()) {
             error = "empty PNG image data chunk";
             return false;
         }
@@ -112,16 +113,16 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
             firstChunk = chunk.data().size();
         compressed += chunk.data().size();
     }
-    if (filteredImageBytes(header) > kMaxDeflateRatio * compressed) {
-        error = fmt::format("PNG size {}x{} needs more than its {} bytes of image data can hold", header.width,
-                            header.height, compressed);
-        return false;
-    }
     const std::uint64_t needed = decodeBytes(header, compressed, firstChunk, transparency, requested);
     if (needed > kMaxPngDecodeBytes) {
         error = fmt::format("PNG size {}x{} of {}-bit samples{} needs {} MiB to decode, more than the {} MiB allowed",
                             header.width, header.height, header.depth, header.interlaced ? ", interlaced," : "",
                             (needed + (1 << 20) - 1) >> 20, kMaxPngDecodeBytes >> 20);
+        return false;
+    }
+    if (filteredImageBytes(header) > kMaxDeflateRatio * compressed) {
+        error = fmt::format("PNG size {}x{} needs more than its {} bytes of image data can hold", header.width,
+                            header.height, compressed);
         return false;
     }
     return true;

@@ -29,7 +29,8 @@ bool checkPngImageData(const std::vector<PngChunk> &chunks, std::uint64_t size, 
     for (const PngChunk &chunk : chunks) {
         if (chunk.type() != "IDAT")
             continue;
-        if (ended) {
+        // An empty chunk after the stream carries nothing.
+        if (ended && !chunk.data().empty()) {
             error = "PNG image data goes on after its compressed stream";
             return false;
         }

@@ -8,9 +8,9 @@
 #include "Util/Compression.h"
 #include "shared/FileArchive.h"
 #include "tests/looks/X01TestDocuments.h"
+#include "tests/luts/PngFiles.h"
 
 #include <lodepng.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,54 +109,22 @@ void archive()
     fs::remove(cube);
 }
 
-// A PNG chunk: length, type, data and the checksum of type and data.
-void appendChunk(Bytes &png, const char *type, const Bytes &data)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
-    const std::size_t typeAt = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    const uLong checksum = crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        png.push_back(static_cast<std::uint8_t>(checksum >> shift));
-}
-
-// A black 16-bit RGBA PNG of the largest side, as densely compressed as
-// deflate allows (about 2 MB): its size fits the data it carries, but
-// decoding it would take far more memory than an image may.
-Bytes largestRgba16Png()
+// A 16-bit RGBA PNG of the largest side whose image data is one black row,
+// compressed: a few hundred bytes, within any length the fuzzer gives an
+// input, whose header asks far more memory to decode than an image may.
+Bytes rgba16PastTheDecodeBound()
 {
     constexpr std::uint32_t kSide = 16384;
-    const Bytes row(1 + std::size_t{kSide} * 8, 0); // filter byte, then pixels
-    z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+    std::vector<unsigned char> row(1 + std::size_t{kSide} * 8, 0); // filter byte, then pixels
+    std::vector<unsigned char> compressed;
+    if (lodepng::compress(compressed, row) != 0)
         throw std::runtime_error("cannot compress the 16-bit seed");
-    Bytes compressed;
-    Bytes out(1 << 16);
-    for (std::uint32_t y = 0; y <= kSide; ++y) {
-        stream.next_in = const_cast<Bytef *>(row.data());
-        stream.avail_in = y < kSide ? static_cast<uInt>(row.size()) : 0;
-        const int flush = y < kSide ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            deflate(&stream, flush);
-            compressed.insert(compressed.end(), out.data(), stream.next_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    // Width, height, 16 bits, RGBA, then the only compression and filter
-    // methods, not interlaced.
-    appendChunk(png, "IHDR", {0, 0, 0x40, 0, 0, 0, 0x40, 0, 16, 6, 0, 0, 0});
-    appendChunk(png, "IDAT", compressed);
-    appendChunk(png, "IEND", {});
-    return png;
+    return lutstest::pngOfChunks({{"IHDR", lutstest::headerData(kSide, kSide, 16, 6, false)},
+                                  {"IDAT", Bytes(compressed.begin(), compressed.end())}});
 }
 
 // PNGs of the kinds the decoder turns into RGBA: colour with alpha, grey, and
-// one that passes the size checks but asks too much memory to decode.
+// one within the largest side that asks too much memory to decode.
 void pngs()
 {
     std::vector<unsigned char> png;
@@ -169,7 +137,7 @@ void pngs()
     if (lodepng::encode(png, std::vector<unsigned char>{0, 64, 128, 255}, 2, 2, LCT_GREY, 8) != 0)
         throw std::runtime_error("cannot encode the grey seed");
     put("png/grey.png", Bytes(png.begin(), png.end()));
-    put("png/rgba16-largest.png", largestRgba16Png());
+    put("png/rgba16-past-decode-bound.png", rgba16PastTheDecodeBound());
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <numeric>
+#include <optional>
 #include <random>
 
 namespace {
@@ -18,6 +21,36 @@ using lutstest::pixelsOf;
 std::vector<std::uint8_t> bytesOf(const std::string &text)
 {
     return {text.begin(), text.end()};
+}
+
+// What the reference decoder makes of a PNG: its size and 8-bit RGBA pixels,
+// or nothing when it refuses the PNG.
+struct ReferenceImage {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+std::optional<ReferenceImage> referenceDecoded(const std::vector<std::uint8_t> &png)
+{
+    ReferenceImage image;
+    std::vector<unsigned char> rgba;
+    if (lodepng::decode(rgba, image.width, image.height, png) != 0)
+        return std::nullopt;
+    image.rgba.assign(rgba.begin(), rgba.end());
+    return image;
+}
+
+// Decodes a PNG that the reference decoder decodes, into the same image.
+void decodeAsTheReference(const std::vector<std::uint8_t> &png, DecodedPng &decoded)
+{
+    const std::optional<ReferenceImage> reference = referenceDecoded(png);
+    ASSERT_TRUE(reference);
+    std::string error;
+    ASSERT_TRUE(decodePng(png, decoded, error)) << error;
+    EXPECT_EQ(decoded.width, reference->width);
+    EXPECT_EQ(decoded.height, reference->height);
+    EXPECT_EQ(pixelsOf(decoded), reference->rgba);
 }
 
 // Whatever the colour type, the result is 8-bit RGBA from the top row.
@@ -85,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeaderCase{"Huge", 60000, 60000, "PNG size 60000x60000 outside 1..16384"},
                     HeaderCase{"OneSideTooLong", 1, 16385, "PNG size 1x16385 outside 1..16384"},
                     HeaderCase{"ZeroWidth", 0, 1, "PNG size 0x1 outside 1..16384"},
-                    HeaderCase{"WithinBoundsButMoreThanTheDataHolds", 16384, 16384,
-                               "PNG size 16384x16384 needs more than its "}),
+                    HeaderCase{"WithinBoundsButMoreThanTheDataHolds", 16384, 1024,
+                               "PNG size 16384x1024 needs more than its "}),
     [](const auto &info) { return info.param.name; });
 
 // A PNG whose header declares the given image, followed by compressed bytes
@@ -157,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(withEnoughData("Rgba16AtTheBound", 8192, 8191, 16, 6, false, kPassesTheSizeChecks),
                     withEnoughData("Rgba16PastTheBound", 8192, 8192, 16, 6, false, kPastTheDecodeBound),
                     withEnoughData("Rgba16LargestSide", 16384, 16384, 16, 6, false, kPastTheDecodeBound),
+                    // The bound holds whatever data follows: too little for
+                    // the size is not what the refusal names.
+                    DeclaredImage{"Rgba16LargestSideWithLittleData", 16384, 16384, 16, 6, false, 3,
+                                  kPastTheDecodeBound},
                     withEnoughData("Rgba8LargestSide", 16384, 16384, 8, 6, false, kPastTheDecodeBound),
                     withEnoughData("InterlacedRgba16AtTheBound", 4096, 8191, 16, 6, true, kPassesTheSizeChecks),
                     withEnoughData("InterlacedRgba16PastTheBound", 4096, 8192, 16, 6, true, kPastTheDecodeBound),
@@ -222,14 +259,8 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
             }
             std::vector<unsigned char> png;
             ASSERT_EQ(lodepng::encode(png, samples, width, height, state), 0u);
-            std::vector<unsigned char> reference;
-            unsigned referenceWidth = 0;
-            unsigned referenceHeight = 0;
-            ASSERT_EQ(lodepng::decode(reference, referenceWidth, referenceHeight, png), 0u);
             DecodedPng decoded;
-            std::string error;
-            ASSERT_TRUE(decodePng(png, decoded, error)) << error;
-            EXPECT_EQ(pixelsOf(decoded), std::vector<std::uint8_t>(reference.begin(), reference.end()));
+            ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(png, decoded));
             if (type == LCT_GREY || type == LCT_RGB) {
                 EXPECT_EQ(decoded.pixels[3], keyed ? 0 : 255) << "the first pixel's alpha";
             }
@@ -420,31 +451,67 @@ TEST(PngDecode, ImageDataSplitOverChunksDecodes)
     }
 }
 
-// A valid PNG with bytes changed at random or cut short: the decoder either
-// gives an image of the header's size, or fails with a reason.
-TEST(PngDecode, DamagedPngsNeverGiveAnInconsistentImage)
+// An empty image data chunk after the first is valid and carries nothing,
+// inside the compressed stream or after its end.
+TEST(PngDecode, EmptyImageDataChunksAfterTheFirstDecodeAsTheReferenceDecoder)
 {
-    const std::vector<std::uint8_t> valid = bytesOf(encodePng(patternPixels(9, 7), 9, 7));
+    const std::vector<std::uint8_t> rows = compressedRows(5, 4);
+    const auto half = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+    const struct {
+        const char *what;
+        std::vector<std::vector<std::uint8_t>> imageData;
+    } cases[] = {
+        {"after the stream", {rows, {}}},
+        {"inside the stream", {{rows.begin(), half}, {}, {half, rows.end()}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> png = rgbaPng(5, 4, c.imageData);
+        DecodedPng decoded;
+        ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(png, decoded));
+        EXPECT_EQ(pixelsOf(decoded), patternPixels(5, 4));
+    }
+}
+
+// Valid PNGs with bytes changed at random or cut short, their chunks'
+// checksums made right again so that the changes reach what reads the chunks:
+// the decoder either fails with a reason or gives the image the reference
+// decoder gives. Ours checks more than the reference decoder (palette indices
+// past the palette, image data past its stream), so it never decodes what
+// that one refuses; where that one decodes, ours may still refuse. Changes
+// to a palette and its alphas give another valid PNG, whose colours must be
+// the reference decoder's.
+TEST(PngDecode, DamagedPngsDecodeAsTheReferenceDecoderOrAreRefused)
+{
+    std::vector<std::uint8_t> colours(27);
+    std::iota(colours.begin(), colours.end(), std::uint8_t{100});
+    const std::vector<std::uint8_t> sources[] = {
+        bytesOf(encodePng(patternPixels(9, 7), 9, 7)),
+        palettedPng(4, {0, 1, 2, 3, 4, 5, 6, 7, 8}, colours, {0, 64, 128, 192, 255}, false),
+    };
     std::mt19937 random(20261216);
-    for (int round = 0; round < 2000; ++round) {
+    int changedAndDecoded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<std::uint8_t> &valid = sources[round % std::size(sources)];
         std::vector<std::uint8_t> bytes = valid;
         if (random() % 4 == 0)
             bytes.resize(random() % bytes.size());
         for (int flips = 1 + random() % 4; flips > 0 && !bytes.empty(); --flips)
             bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        lutstest::fixChunkChecksums(bytes);
         DecodedPng decoded;
         std::string error;
-        if (decodePng(bytes, decoded, error)) {
-            ASSERT_TRUE(decoded.pixels) << round;
-            ASSERT_GE(decoded.width, 1u) << round;
-            ASSERT_GE(decoded.height, 1u) << round;
-            ASSERT_LE(decoded.width, kMaxPngSide) << round;
-            ASSERT_LE(decoded.height, kMaxPngSide) << round;
-        } else {
-            ASSERT_FALSE(error.empty()) << round;
-            ASSERT_FALSE(decoded.pixels) << round;
+        if (!decodePng(bytes, decoded, error)) {
+            ASSERT_FALSE(error.empty());
+            ASSERT_FALSE(decoded.pixels);
+            continue;
         }
+        ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(bytes, decoded));
+        changedAndDecoded += bytes != valid;
     }
+    // The comparison was made on PNGs other than the valid ones.
+    EXPECT_GT(changedAndDecoded, 100);
 }
 
 } // namespace

@@ -81,6 +81,23 @@ pngOfChunks(std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunk
     return png;
 }
 
+// Recomputes the checksum of every whole chunk after the signature, so that a
+// change inside a chunk reaches what reads the chunk instead of failing its
+// checksum. The walk stops at a chunk cut short; it reads nothing past the
+// bytes, whatever they hold.
+inline void fixChunkChecksums(std::vector<std::uint8_t> &png)
+{
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kFraming = 12; // length, type, checksum
+    for (std::size_t at = kSignature; png.size() >= at + kFraming;) {
+        const std::size_t length = lodepng_chunk_length(png.data() + at);
+        if (length > png.size() - at - kFraming)
+            return;
+        lodepng_chunk_generate_crc(png.data() + at);
+        at += kFraming + length;
+    }
+}
+
 inline std::vector<std::uint8_t> pixelsOf(const DecodedPng &png)
 {
     return {png.pixels.get(), png.pixels.get() + png.byteCount()};
