@@ -83,7 +83,7 @@ std::string bytesOf(const std::filesystem::path &path)
 // Random floats do not compress: the frame's file needs several times kRoom.
 Frame noiseFrame(int width, int height)
 {
-    Frame frame{width, height, std::vector<float>(std::size_t(width) * height * 4)};
+    Frame frame(width, height);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     for (float &element : frame.pixels)
