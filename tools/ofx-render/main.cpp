@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "FrameSize.h"
 #include "OfxStatusName.h"
+#include "OutputCheck.h"
 #include "ParamAssignment.h"
 #include "PluginLog.h"
 
@@ -211,6 +212,7 @@ int run(const Options &options)
     std::optional<testhost::OpenCLDevice> device;
     if (options.openCL)
         device.emplace();
+    checkOutput(options.output);
     Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
     try {
         render(options, device, frame);
