@@ -1,3 +1,4 @@
+#include "PrivateMount.h"
 #include "ToolRun.h"
 
 #include "FolderNames.h"
@@ -6,8 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -50,6 +54,22 @@ TEST(OfxRender, RefusesAnOutputItCannotWriteBeforeTheRender)
     const ToolRun early = runTool(
         {"--bundle", bundle(), "--input", dir.file("none.exr"), "--output", dir.file("missing/out.exr")});
     EXPECT_THAT(early.errors, testing::StartsWith("ofx-render: cannot write " + dir.file("missing/out.exr")));
+}
+
+TEST(OfxRender, RefusesAFolderThatCannotBeWrittenBeforeReadingTheInput)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "shots");
+    // Read-only even to root.
+    const PrivateMount readOnly(dir / "shots", dir.file("shots"), nullptr, MS_BIND, "",
+                                MS_REMOUNT | MS_BIND | MS_RDONLY);
+    if (!readOnly.reason().empty())
+        GTEST_SKIP() << readOnly.reason();
+    const std::string out = dir.file("shots/out.exr");
+    const ToolRun run = runTool({"--bundle", bundle(), "--input", dir.file("none.exr"), "--output", out});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: cannot write " + out + ": its folder " +
+                                                dir.file("shots") + " cannot be written: " + std::strerror(EROFS)));
 }
 
 } // namespace
