@@ -11,6 +11,8 @@
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -158,6 +160,18 @@ TEST(OfxRender, KeepsTheInputsWindowsAndPixelAspectRatio)
     const Frame graded = readExr(dir.file("placed-out.exr")), reference = readExr(dir.file("origin-out.exr"));
     EXPECT_EQ(graded.pixels, reference.pixels);
     EXPECT_NE(graded.pixels, readExr(dir.file("placed.exr")).pixels) << "the frame must be graded";
+
+    // The OpenCL render gets the same pixels where they sit.
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", dir.file("placed.exr"), "--set", "liftR=0.25", "--gpu",
+                       "opencl", "--output", dir.file("opencl-out.exr")})
+                  .code,
+              0);
+    const Frame openCL = readExr(dir.file("opencl-out.exr"));
+    EXPECT_EQ(openCL.dataWindow, graded.dataWindow);
+    ASSERT_EQ(openCL.pixels.size(), graded.pixels.size());
+    for (std::size_t i = 0; i < graded.pixels.size(); ++i)
+        ASSERT_NEAR(openCL.pixels[i], graded.pixels[i], 1e-4f * std::max(1.0f, std::fabs(graded.pixels[i])))
+            << "element " << i;
 }
 
 } // namespace
