@@ -2,6 +2,7 @@
 // command line (tests/fuzz/corpus): small valid inputs made by our own
 // writers, from which the fuzzer starts its mutations.
 
+#include "ExrFixture.h"
 #include "Frame.h"
 #include "Shared/X01Doc.h"
 #include "Util/Base64.h"
@@ -140,6 +141,24 @@ void pngs()
     put("png/rgba16-past-decode-bound.png", rgba16PastTheDecodeBound());
 }
 
+// The frames ofx-render reads: colour, with its pixels placed in a larger
+// picture; luminance only; and what it refuses (layers, integers, parts).
+void exrs()
+{
+    writeExr((g_root / "exr/frame.exr").string(), makeTestFrame(4, 2));
+    Frame placed(PixelRect{3, 2, 4, 2}, PixelRect{0, 0, 8, 6}, 2);
+    placed.pixels.assign(placed.pixels.size(), 0.5f);
+    writeExr((g_root / "exr/placed.exr").string(), placed);
+    FixtureImage grey, layers, integers;
+    grey.channels = {{"Y", 0.2f}, {"A", 1}};
+    layers.channels = {{"diffuse.R", 0.1f}, {"diffuse.G", 0.2f}, {"diffuse.B", 0.3f}};
+    integers.channels = {{"R", 1, Imf::UINT}, {"G", 2, Imf::UINT}, {"B", 3, Imf::UINT}};
+    writeFixture((g_root / "exr/grey.exr").string(), {grey});
+    writeFixture((g_root / "exr/layers.exr").string(), {layers});
+    writeFixture((g_root / "exr/integers.exr").string(), {integers});
+    writeFixture((g_root / "exr/two-parts.exr").string(), {grey, layers});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,6 +175,6 @@ int main(int argc, char **argv)
     textInputs();
     archive();
     pngs();
-    writeExr((g_root / "exr/frame.exr").string(), makeTestFrame(4, 2));
+    exrs();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "Frame.h"
+#include "PrivateMount.h"
 #include "ToolRun.h"
 
 #include "FileSizeLimit.h"
@@ -11,7 +12,6 @@
 #include <sys/mount.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,39 +41,6 @@ void PrintTo(Disk disk, std::ostream *out)
 
 constexpr rlim_t kRoom = 64 * 1024;
 
-// A small tmpfs over a folder, only in the private mount namespace of
-// tests/isolated-tree, where the mount vanishes with the test at the latest.
-class SmallTmpfs {
-public:
-    explicit SmallTmpfs(const std::filesystem::path &at) : at_(at)
-    {
-        const char *isolated = std::getenv("SHADEFORGE_ISOLATED");
-        if (!isolated || std::string(isolated) != "1") {
-            reason_ = "not in a private mount namespace: run under tests/isolated-tree";
-            return;
-        }
-        const std::string options = "size=" + std::to_string(kRoom) + ",mode=0755";
-        mounted_ = ::mount("shadeforge-full", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-        if (!mounted_)
-            reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    }
-    ~SmallTmpfs()
-    {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    SmallTmpfs(const SmallTmpfs &) = delete;
-    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string &reason() const { return reason_; }
-
-private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-    std::string reason_;
-};
-
 std::string bytesOf(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -83,7 +50,7 @@ std::string bytesOf(const std::filesystem::path &path)
 // Random floats do not compress: the frame's file needs several times kRoom.
 Frame noiseFrame(int width, int height)
 {
-    Frame frame{width, height, std::vector<float>(std::size_t(width) * height * 4)};
+    Frame frame(width, height);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     for (float &element : frame.pixels)
@@ -101,10 +68,11 @@ TEST_P(OfxRenderOnAFullDisk, FailsAndKeepsTheEarlierFile)
     TempDir dir;
     const std::filesystem::path folder = dir / "out";
     std::filesystem::create_directory(folder);
-    std::optional<SmallTmpfs> tmpfs;
+    std::optional<PrivateMount> tmpfs;
     if (GetParam() == Disk::SmallTmpfs) {
-        tmpfs.emplace(folder);
-        if (!tmpfs->mounted())
+        tmpfs.emplace(folder, "shadeforge-full", "tmpfs", MS_NOSUID | MS_NODEV,
+                      "size=" + std::to_string(kRoom) + ",mode=0755");
+        if (!tmpfs->reason().empty())
             GTEST_SKIP() << tmpfs->reason();
     }
     const std::string input = dir.file("noise.exr"), output = (folder / "frame.exr").string();

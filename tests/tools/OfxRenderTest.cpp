@@ -30,8 +30,8 @@ TEST(ExrFiles, FloatPixelsSurviveAWriteAndARead)
     const std::string path = (dir / "frame.exr").string();
     writeExr(path, frame);
     const Frame back = readExr(path);
-    EXPECT_EQ(back.width, 37);
-    EXPECT_EQ(back.height, 11);
+    EXPECT_EQ(back.dataWindow, (PixelRect{0, 0, 37, 11}));
+    EXPECT_EQ(back.displayWindow, (PixelRect{0, 0, 37, 11}));
     EXPECT_EQ(back.pixels, frame.pixels);
 }
 
@@ -48,7 +48,7 @@ TEST(ExrFiles, WindowsTheFileCannotHoldAreRefused)
         const char *reason;
     } rows[] = {
         // Rows enough for the block offsets the window needs.
-        {"more pixels than ofx-render reads", 1, 2048, {0, 0, 65535, 2047}, "pixels ofx-render reads"},
+        {"more pixels than ofx-render reads", 1, 2048, {0, 0, 65535, 2047}, "pixels of the largest frame ofx-render takes"},
         {"wider than any frame", 4, 2, {0, 0, 99999, 0}, "maximum width"},
         {"corners that overflow a count", 4, 2, {-2147483647 - 1, 0, 2147483647, 1}, "Invalid data window"},
         {"more rows than the file holds", 4, 2, {0, 0, 1023, 1023}, "Early end of file"},
@@ -200,6 +200,21 @@ TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
         {{"--bundle", bundle(), "--time", "nan", "--output", out}, "bad time: nan: it takes a finite number\n"},
         {{"--bundle", bundle(), "--time", "inf", "--output", out}, "bad time: inf: it takes a finite number\n"},
         {{"--bundle", bundle(), "--time", "-inf", "--output", out}, "bad time: -inf: it takes a finite number\n"},
+        {{"--bundle", bundle(), "--input", "", "--output", out}, "empty value after --input\n"},
+        {{"--bundle", "", "--output", out}, "empty value after --bundle\n"},
+        {{"--bundle", bundle(), "--host", "", "--output", out}, "empty value after --host\n"},
+        {{"--bundle", bundle(), "--size", "8x8", "--output", ""}, "empty value after --output\n"},
+        {{"--bundle", bundle(), "--output", "--set", "liftR=0.25"}, "missing value after --output: --set is an option\n"},
+        {{"--bundle", bundle(), "--input", "--output", out}, "missing value after --input: --output is an option\n"},
+        {{"--bundle", bundle(), "--size", "16384x16384", "--output", out},
+         "bad size: 16384x16384: 16384 x 16384 pixels are more than the 67108864 pixels of the largest frame "
+         "ofx-render takes\n"},
+        {{"--bundle", bundle(), "--size", "8193x8192", "--output", out},
+         "bad size: 8193x8192: 8193 x 8192 pixels are more than the 67108864 pixels of the largest frame "
+         "ofx-render takes\n"},
+        {{"--bundle", bundle(), "--size", "65537x1", "--output", out},
+         "bad size: 65537x1: 65537 x 1 pixels are more than the 65536 pixels a side of the largest frame "
+         "ofx-render takes\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.message);

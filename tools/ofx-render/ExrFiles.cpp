@@ -1,4 +1,5 @@
 #include "Frame.h"
+#include "FrameSize.h"
 
 #include "Util/ReplacingFile.h"
 
@@ -8,7 +9,8 @@
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
-#include <ImfInputFile.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImathBox.h>
 
@@ -17,15 +19,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 namespace {
-
-// The largest frame ofx-render reads: 1 GiB of float RGBA, 8K and more.
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
-constexpr int kMaxSide = 1 << 16;
 
 // At most how many times its stored size the pixel data of a compression
 // decodes to, rounded up: deflate ends near 1032; PXR24 packs floats into
@@ -65,31 +64,81 @@ double decodedBytesPerPixel(const Imf::ChannelList &channels)
 }
 
 // Refuses a data window before anything is sized for it: beyond the largest
-// frame ofx-render reads, or more pixel data than the file could decode to.
+// frame ofx-render takes, or more pixel data than the file could decode to.
 void checkWindow(const Imf::Header &header, std::int64_t width, std::int64_t height, std::uintmax_t fileSize)
 {
-    const std::string window = std::to_string(width) + " x " + std::to_string(height);
-    if (width <= 0 || height <= 0 || width * height > kMaxPixels)
-        throw std::runtime_error("its data window of " + window + " pixels is empty or more than the " +
-                                 std::to_string(kMaxPixels) + " pixels ofx-render reads");
+    if (const std::string refusal = frameSizeRefusal(width, height); !refusal.empty())
+        throw std::runtime_error("its data window: " + refusal);
     const double needed = double(width) * double(height) * decodedBytesPerPixel(header.channels());
     if (needed > double(fileSize) * maxExpansion(header.compression()))
-        throw std::runtime_error("its data window of " + window + " pixels needs more pixel data than its " +
+        throw std::runtime_error("its data window of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels needs more pixel data than its " +
                                  std::to_string(fileSize) + " bytes can hold");
 }
 
-// The frame buffer of a frame whose pixel (x, y) sits at data window origin + (x, y).
-Imf::FrameBuffer frameBufferFor(Frame &frame, const Imath::Box2i &window)
+// Where a channel of the file goes in the frame's pixels.
+struct ChannelSlot {
+    const char *name;
+    int component;
+};
+constexpr ChannelSlot kColourSlots[] = {{"R", 0}, {"G", 1}, {"B", 2}, {"A", 3}};
+constexpr ChannelSlot kGreySlots[] = {{"Y", 0}, {"A", 3}};
+
+std::string channelNames(const Imf::ChannelList &channels)
+{
+    std::string names;
+    for (auto channel = channels.begin(); channel != channels.end(); ++channel)
+        names += (names.empty() ? "" : ", ") + std::string(channel.name());
+    return names.empty() ? "none" : names;
+}
+
+// The channels the frame is read from: R, G and B, or the Y of a
+// luminance-only file for all three, as OpenEXR's RGBA interface reads it;
+// and A. A file with neither (layers, lower-case names, luminance with
+// chroma) is refused with the channels it has, and so are channels of
+// integers, which hold ids rather than light.
+std::span<const ChannelSlot> pictureSlots(const Imf::ChannelList &channels)
+{
+    const auto has = [&channels](const char *name) { return channels.findChannel(name) != nullptr; };
+    std::span<const ChannelSlot> slots;
+    if (has("R") && has("G") && has("B"))
+        slots = kColourSlots;
+    else if (has("Y") && !has("R") && !has("G") && !has("B") && !has("RY") && !has("BY"))
+        slots = kGreySlots;
+    else
+        throw std::runtime_error("it has neither the channels R, G and B nor a luminance channel Y alone to read "
+                                 "as the picture; its channels are " +
+                                 channelNames(channels));
+    for (const ChannelSlot &slot : slots) {
+        const Imf::Channel *channel = channels.findChannel(slot.name);
+        if (channel && channel->type == Imf::UINT)
+            throw std::runtime_error(std::string("its channel ") + slot.name +
+                                     " holds integers (UINT), which are ids, not a picture");
+    }
+    return slots;
+}
+
+Imath::Box2i boxOf(const PixelRect &rect)
+{
+    return {{rect.x, rect.y}, {rect.x + rect.width - 1, rect.y + rect.height - 1}};
+}
+
+PixelRect rectOf(const Imath::Box2i &box)
+{
+    return {box.min.x, box.min.y, box.max.x - box.min.x + 1, box.max.y - box.min.y + 1};
+}
+
+// The frame buffer that puts the slots' channels into the frame's pixels.
+// OpenEXR only reads from the frame when it writes a file.
+Imf::FrameBuffer frameBufferFor(const Frame &frame, std::span<const ChannelSlot> slots)
 {
     Imf::FrameBuffer buffer;
     const std::size_t xStride = 4 * sizeof(float);
-    const std::size_t yStride = xStride * std::size_t(frame.width);
-    char *base = reinterpret_cast<char *>(frame.pixels.data()) - window.min.x * std::ptrdiff_t(xStride) -
-                 window.min.y * std::ptrdiff_t(yStride);
-    const char *names[] = {"R", "G", "B", "A"};
-    for (int c = 0; c < 4; ++c)
-        buffer.insert(names[c], Imf::Slice(Imf::FLOAT, base + c * sizeof(float), xStride, yStride, 1, 1,
-                                           c == 3 ? 1.0 : 0.0));
+    const std::size_t yStride = xStride * std::size_t(frame.dataWindow.width);
+    for (const ChannelSlot &slot : slots)
+        buffer.insert(slot.name, Imf::Slice::Make(Imf::FLOAT, frame.pixels.data() + slot.component,
+                                                  boxOf(frame.dataWindow), xStride, yStride, 1, 1,
+                                                  slot.component == 3 ? 1.0 : 0.0));
     return buffer;
 }
 
@@ -149,19 +198,25 @@ Frame readExr(const std::string &path)
     try {
         // OpenEXR then refuses a larger window while it reads the header,
         // before it sizes any buffer of its own.
-        Imf::Header::setMaxImageSize(kMaxSide, kMaxSide);
-        Imf::Header::setMaxTileSize(kMaxSide, kMaxSide);
-        Imf::InputFile file(path.c_str());
-        const Imath::Box2i window = file.header().dataWindow();
+        Imf::Header::setMaxImageSize(kMaxFrameSide, kMaxFrameSide);
+        Imf::Header::setMaxTileSize(kMaxFrameSide, kMaxFrameSide);
+        Imf::MultiPartInputFile file(path.c_str());
+        if (file.parts() != 1)
+            throw std::runtime_error("it is a multipart file of " + std::to_string(file.parts()) +
+                                     " parts, and ofx-render reads a file of one part");
+        Imf::InputPart part(file, 0);
+        const Imf::Header &header = part.header();
+        const Imath::Box2i window = header.dataWindow();
         const std::int64_t width = std::int64_t{window.max.x} - window.min.x + 1;
         const std::int64_t height = std::int64_t{window.max.y} - window.min.y + 1;
-        checkWindow(file.header(), width, height, std::filesystem::file_size(path));
-        Frame frame;
-        frame.width = int(width);
-        frame.height = int(height);
-        frame.pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0.0f);
-        file.setFrameBuffer(frameBufferFor(frame, window));
-        file.readPixels(window.min.y, window.max.y);
+        checkWindow(header, width, height, std::filesystem::file_size(path));
+        const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
+        Frame frame(rectOf(window), rectOf(header.displayWindow()), header.pixelAspectRatio());
+        part.setFrameBuffer(frameBufferFor(frame, slots));
+        part.readPixels(window.min.y, window.max.y);
+        if (slots.data() == kGreySlots)
+            for (std::size_t i = 0; i < frame.pixels.size(); i += 4)
+                frame.pixels[i + 1] = frame.pixels[i + 2] = frame.pixels[i];
         return frame;
     } catch (const std::exception &e) {
         throw std::runtime_error("cannot read " + path + ": " + e.what());
@@ -171,16 +226,15 @@ Frame readExr(const std::string &path)
 void writeExr(const std::string &path, const Frame &frame)
 {
     try {
-        Imf::Header header(frame.width, frame.height);
-        for (const char *name : {"R", "G", "B", "A"})
-            header.channels().insert(name, Imf::Channel(Imf::FLOAT));
+        Imf::Header header(boxOf(frame.displayWindow), boxOf(frame.dataWindow), frame.pixelAspectRatio);
+        for (const ChannelSlot &slot : kColourSlots)
+            header.channels().insert(slot.name, Imf::Channel(Imf::FLOAT));
         vexa::ReplacingFile file(path);
         DescriptorStream stream(file.descriptor(), path);
         {
             Imf::OutputFile exr(stream, header);
-            Frame copy = frame;
-            exr.setFrameBuffer(frameBufferFor(copy, header.dataWindow()));
-            exr.writePixels(frame.height);
+            exr.setFrameBuffer(frameBufferFor(frame, kColourSlots));
+            exr.writePixels(frame.dataWindow.height);
         }
         if (stream.error() != 0)
             throw std::system_error(stream.error(), std::generic_category());

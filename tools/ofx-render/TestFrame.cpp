@@ -5,10 +5,7 @@
 
 Frame makeTestFrame(int width, int height)
 {
-    Frame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.assign(std::size_t(width) * height * 4, 1.0f);
+    Frame frame(width, height);
     const float bars[7][3] = {{0.75f, 0.75f, 0.75f}, {0.75f, 0.75f, 0}, {0, 0.75f, 0.75f}, {0, 0.75f, 0},
                               {0.75f, 0, 0.75f},     {0.75f, 0, 0},     {0, 0, 0.75f}};
     for (int y = 0; y < height; ++y) {
@@ -16,6 +13,7 @@ Frame makeTestFrame(int width, int height)
         for (int x = 0; x < width; ++x) {
             const float u = width > 1 ? float(x) / float(width - 1) : 0.0f;
             float *p = frame.at(x, y);
+            p[3] = 1.0f;
             if (band == 0) {
                 // Scene-linear grey ramp over eight stops around mid grey.
                 const float value = 0.18f * std::exp2(8.0f * u - 4.0f);

@@ -2,7 +2,9 @@
 // project's demo and test tool.
 
 #include "Frame.h"
+#include "FrameSize.h"
 #include "OfxStatusName.h"
+#include "OutputCheck.h"
 #include "ParamAssignment.h"
 #include "PluginLog.h"
 
@@ -16,8 +18,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +34,8 @@ constexpr const char *kUsage =
     "usage: ofx-render [--bundle DIR] [--input IN.exr | --size WIDTHxHEIGHT] [--time T]\n"
     "                  [--host NAME] [--gpu opencl] [--set NAME=VALUE]... --output OUT.exr\n"
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
-    "in the filter context and writes the result as float RGBA OpenEXR.\n"
+    "in the filter context and writes the result as float RGBA OpenEXR with the\n"
+    "input's data and display windows and pixel aspect ratio.\n"
     "--gpu opencl renders with the first OpenCL device instead of the CPU; only it\n"
     "needs the OpenCL ICD loader (libOpenCL.so.1).\n"
     "When the plug-in fails, the lines it logged meanwhile follow the error.\n";
@@ -50,7 +56,7 @@ int parseInt(const std::string &text)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value <= 0 || value > 16384)
+    if (error != std::errc() || end != text.data() + text.size())
         throw std::invalid_argument("bad size: " + text);
     return value;
 }
@@ -88,6 +94,8 @@ constexpr struct {
              throw std::invalid_argument("bad size: " + value);
          options.width = parseInt(value.substr(0, x));
          options.height = parseInt(value.substr(x + 1));
+         if (const std::string refusal = frameSizeRefusal(options.width, options.height); !refusal.empty())
+             throw std::invalid_argument("bad size: " + value + ": " + refusal);
      }},
 };
 
@@ -105,7 +113,14 @@ Options parseOptions(int argc, char **argv)
             throw std::invalid_argument("unknown option " + flag);
         if (i + 1 >= argc)
             throw std::invalid_argument("missing value after " + flag);
-        option->set(options, argv[++i]);
+        // An unset variable in a farm's script, or a value left out, must
+        // not turn into a default or into a file named after an option.
+        const std::string value = argv[++i];
+        if (value.empty())
+            throw std::invalid_argument("empty value after " + flag);
+        if (value.starts_with("--"))
+            throw std::invalid_argument("missing value after " + flag + ": " + value + " is an option");
+        option->set(options, value);
     }
     if (options.output.empty())
         throw std::invalid_argument("--output is required");
@@ -120,33 +135,46 @@ void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
                                  log.report());
 }
 
-// OpenFX counts rows from the bottom, image files from the top.
+// Where the frame's pixels sit for the plug-in: OpenFX counts rows up from
+// the bottom of the picture, image files down from the top, so the display
+// window's bottom-left pixel is OpenFX's (0, 0) and the data window, whose
+// pixels the plug-in gets, lies where it lies in the picture.
+OfxRectI boundsOf(const Frame &frame)
+{
+    const PixelRect &data = frame.dataWindow, &display = frame.displayWindow;
+    const std::int64_t x1 = std::int64_t{data.x} - display.x;
+    const std::int64_t y2 = std::int64_t{display.y} + display.height - data.y;
+    const std::int64_t corners[] = {x1, y2 - data.height, x1 + data.width, y2};
+    for (const std::int64_t corner : corners)
+        if (corner < std::numeric_limits<int>::min() || corner > std::numeric_limits<int>::max())
+            throw std::runtime_error("the data window lies too far from the display window for OpenFX's coordinates");
+    return {int(corners[0]), int(corners[1]), int(corners[2]), int(corners[3])};
+}
+
+// Row y of the frame, counted from the top, is the image's row y2 - 1 - y.
 void copyIntoImage(Frame &frame, testhost::HostImage &image)
 {
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const float *in = frame.at(x, frame.height - 1 - y);
-            std::copy(in, in + 4, image.pixel(x, y));
+    const OfxRectI &bounds = image.layout().bounds;
+    for (int y = 0; y < frame.dataWindow.height; ++y)
+        for (int x = 0; x < frame.dataWindow.width; ++x) {
+            const float *in = frame.at(x, y);
+            std::copy(in, in + 4, image.pixel(bounds.x1 + x, bounds.y2 - 1 - y));
         }
 }
 
 void copyFromImage(testhost::HostImage &image, Frame &frame)
 {
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const float *in = image.pixel(x, y);
-            std::copy(in, in + 4, frame.at(x, frame.height - 1 - y));
+    const OfxRectI &bounds = image.layout().bounds;
+    for (int y = 0; y < frame.dataWindow.height; ++y)
+        for (int x = 0; x < frame.dataWindow.width; ++x) {
+            const float *in = image.pixel(bounds.x1 + x, bounds.y2 - 1 - y);
+            std::copy(in, in + 4, frame.at(x, y));
         }
 }
 
-int run(const Options &options)
+// Renders the frame in place through the bundle's first effect.
+void render(const Options &options, std::optional<testhost::OpenCLDevice> &device, Frame &frame)
 {
-    // Before anything else: a machine without OpenCL says so at once.
-    std::optional<testhost::OpenCLDevice> device;
-    if (options.openCL)
-        device.emplace();
-    Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
-
     testhost::HostConfig config;
     if (!options.host.empty())
         config.name = options.host;
@@ -163,7 +191,7 @@ int run(const Options &options)
         addAssignment(plugin.contextDescriptor(kOfxImageEffectContextFilter).params, assignment, values);
     check(plugin.createInstance(kOfxImageEffectContextFilter, values), "create instance", log);
 
-    const OfxRectI bounds{0, 0, frame.width, frame.height};
+    const OfxRectI bounds = boundsOf(frame);
     testhost::HostImage source(testhost::HostImage::Layout{bounds});
     testhost::HostImage output(testhost::HostImage::Layout{bounds});
     copyIntoImage(frame, source);
@@ -175,11 +203,25 @@ int run(const Options &options)
               "OpenCL render", log);
     else
         check(plugin.render(instance, {options.time, bounds}), "render", log);
-
     copyFromImage(output, frame);
+}
+
+int run(const Options &options)
+{
+    // Before anything else: a machine without OpenCL says so at once.
+    std::optional<testhost::OpenCLDevice> device;
+    if (options.openCL)
+        device.emplace();
+    checkOutput(options.output);
+    Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
+    try {
+        render(options, device, frame);
+    } catch (const std::bad_alloc &) {
+        throw frameMemoryError(frame.dataWindow.width, frame.dataWindow.height);
+    }
     writeExr(options.output, frame);
-    std::printf("Rendered %dx%d through %s into %s\n", frame.width, frame.height, options.bundle.c_str(),
-                options.output.c_str());
+    std::printf("Rendered %dx%d through %s into %s\n", frame.dataWindow.width, frame.dataWindow.height,
+                options.bundle.c_str(), options.output.c_str());
     return 0;
 }
 

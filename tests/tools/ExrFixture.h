@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Frame.h"
+
+#include <ImfPixelType.h>
+
+#include <string>
+#include <vector>
+
+// One channel of a fixture image: pixel i of the data window, counted row by
+// row from the top, holds value + i / 1000 (value itself for integers).
+struct FixtureChannel {
+    std::string name;
+    float value = 0;
+    Imf::PixelType type = Imf::FLOAT;
+};
+
+// One image, or part, of a fixture file.
+struct FixtureImage {
+    std::vector<FixtureChannel> channels;
+    PixelRect dataWindow{0, 0, 4, 2};
+    PixelRect displayWindow{0, 0, 4, 2};
+    float pixelAspectRatio = 1;
+};
+
+// Writes an OpenEXR file with the channels ofx-render is given in the wild;
+// with more than one image, a multipart file of one part each.
+void writeFixture(const std::string &path, const std::vector<FixtureImage> &parts);
+
+// The value writeFixture gives pixel i of a floating-point channel.
+float fixtureValue(const FixtureChannel &channel, std::size_t pixel);

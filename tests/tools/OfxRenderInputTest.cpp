@@ -1,0 +1,177 @@
+#include "ExrFixture.h"
+#include "Frame.h"
+#include "ToolRun.h"
+
+#include "FolderNames.h"
+#include "TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+FixtureImage imageOf(std::vector<FixtureChannel> channels)
+{
+    FixtureImage image;
+    image.channels = std::move(channels);
+    return image;
+}
+
+// A luminance-only file is grey: its Y in R, G and B, as OpenEXR's RGBA
+// interface reads it.
+TEST(ExrFiles, ALuminanceOnlyFileReadsAsGrey)
+{
+    TempDir dir;
+    const std::string path = dir.file("grey.exr");
+    const struct {
+        const char *name;
+        std::vector<FixtureChannel> channels;
+    } rows[] = {
+        {"Y", {{"Y", 0.25f}}},
+        {"Y and A", {{"Y", 0.25f}, {"A", 0.5f}}},
+        {"half Y", {{"Y", 0.25f, Imf::HALF}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFixture(path, {imageOf(row.channels)});
+        const Frame frame = readExr(path);
+        ASSERT_EQ(frame.pixels.size(), 4u * 2 * 4);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const float *pixel = frame.pixels.data() + 4 * i;
+            const float y = fixtureValue(row.channels[0], i);
+            EXPECT_NEAR(pixel[0], y, 1e-3f) << "pixel " << i;
+            EXPECT_EQ(pixel[1], pixel[0]) << "pixel " << i;
+            EXPECT_EQ(pixel[2], pixel[0]) << "pixel " << i;
+            EXPECT_EQ(pixel[3], row.channels.size() == 2 ? fixtureValue(row.channels[1], i) : 1.0f) << "pixel " << i;
+        }
+    }
+}
+
+TEST(OfxRender, RendersALuminanceOnlyFile)
+{
+    TempDir dir;
+    const std::string in = dir.file("grey.exr"), out = dir.file("out.exr");
+    writeFixture(in, {imageOf({{"Y", 0.18f}})});
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", out}).code, 0);
+    const Frame frame = readExr(out);
+    ASSERT_EQ(frame.pixels.size(), 4u * 2 * 4);
+    EXPECT_GT(frame.pixels[0], 0.1f) << "grey, not black";
+}
+
+// What is not a picture ofx-render can read is refused with the reason, and
+// no output is written.
+TEST(OfxRender, RefusesFilesWithoutAPictureItCanRead)
+{
+    TempDir dir;
+    const std::string in = dir.file("in.exr"), out = dir.file("out.exr");
+    const std::string noPicture = "it has neither the channels R, G and B nor a luminance channel Y alone to read as "
+                                  "the picture; its channels are ";
+    const auto integers = [](const char *channel) {
+        return std::string("its channel ") + channel + " holds integers (UINT), which are ids, not a picture";
+    };
+    const FixtureImage rgb = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}});
+    const struct {
+        const char *name;
+        std::vector<FixtureImage> parts;
+        std::string reason;
+    } rows[] = {
+        {"layer names", {imageOf({{"diffuse.R", 0.1f}, {"diffuse.G", 0.2f}, {"diffuse.B", 0.3f}})},
+         noPicture + "diffuse.B, diffuse.G, diffuse.R"},
+        {"lower-case names", {imageOf({{"r", 0.1f}, {"g", 0.2f}, {"b", 0.3f}})}, noPicture + "b, g, r"},
+        {"two of three colours", {imageOf({{"R", 0.1f}, {"G", 0.2f}, {"A", 1}})}, noPicture + "A, G, R"},
+        {"luminance with chroma", {imageOf({{"Y", 0.1f}, {"RY", 0.2f, Imf::HALF}, {"BY", 0.3f, Imf::HALF}})},
+         noPicture + "BY, RY, Y"},
+        {"integer colours", {imageOf({{"R", 1, Imf::UINT}, {"G", 2, Imf::UINT}, {"B", 3, Imf::UINT}})},
+         integers("R")},
+        {"integer alpha", {imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 1, Imf::UINT}})}, integers("A")},
+        {"integer luminance", {imageOf({{"Y", 7, Imf::UINT}})}, integers("Y")},
+        {"two parts", {rgb, rgb}, "it is a multipart file of 2 parts, and ofx-render reads a file of one part"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFixture(in, row.parts);
+        const ToolRun run = runTool({"--bundle", bundle(), "--input", in, "--output", out});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: cannot read " + in + ": " + row.reason + "\n"));
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"in.exr"});
+    }
+}
+
+// Integer channels beside the picture (object ids) do not stop a render.
+TEST(OfxRender, RendersAPictureBesideIntegerChannels)
+{
+    TempDir dir;
+    const std::string in = dir.file("in.exr"), out = dir.file("out.exr");
+    writeFixture(in, {imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"id", 5, Imf::UINT}})});
+    EXPECT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", out}).code, 0);
+    EXPECT_EQ(readExr(out).pixels.size(), 4u * 2 * 4);
+}
+
+TEST(ExrFiles, WindowsAndPixelShapeSurviveAWriteAndARead)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    Frame frame(PixelRect{-3, 7, 5, 4}, PixelRect{0, 0, 16, 9}, 1.5f);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        frame.pixels[i] = float(i) / 8;
+    writeExr(path, frame);
+    const Frame back = readExr(path);
+    EXPECT_EQ(back.dataWindow, frame.dataWindow);
+    EXPECT_EQ(back.displayWindow, frame.displayWindow);
+    EXPECT_EQ(back.pixelAspectRatio, 1.5f);
+    EXPECT_EQ(back.pixels, frame.pixels);
+}
+
+// The output keeps where the input's pixels sit in the picture: its data
+// window inside its display window and the shape of its pixels; the pixels
+// are graded as the same pixels at the origin are.
+TEST(OfxRender, KeepsTheInputsWindowsAndPixelAspectRatio)
+{
+    TempDir dir;
+    const std::vector<FixtureChannel> channels = {{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}};
+    FixtureImage placed = imageOf(channels), atOrigin = imageOf(channels);
+    placed.dataWindow = {100, 50, 96, 54};
+    placed.displayWindow = {0, 0, 320, 200};
+    placed.pixelAspectRatio = 2;
+    atOrigin.dataWindow = atOrigin.displayWindow = {0, 0, 96, 54};
+    writeFixture(dir.file("placed.exr"), {placed});
+    writeFixture(dir.file("origin.exr"), {atOrigin});
+    for (const char *name : {"placed", "origin"})
+        ASSERT_EQ(runTool({"--bundle", bundle(), "--input", dir.file(name + std::string(".exr")), "--set",
+                           "liftR=0.25", "--output", dir.file(name + std::string("-out.exr"))})
+                      .code,
+                  0)
+            << name;
+
+    const Imf::Header header = Imf::InputFile(dir.file("placed-out.exr").c_str()).header();
+    EXPECT_EQ(header.dataWindow(), Imath::Box2i({100, 50}, {195, 103}));
+    EXPECT_EQ(header.displayWindow(), Imath::Box2i({0, 0}, {319, 199}));
+    EXPECT_EQ(header.pixelAspectRatio(), 2.0f);
+    const Frame graded = readExr(dir.file("placed-out.exr")), reference = readExr(dir.file("origin-out.exr"));
+    EXPECT_EQ(graded.pixels, reference.pixels);
+    EXPECT_NE(graded.pixels, readExr(dir.file("placed.exr")).pixels) << "the frame must be graded";
+
+    // The OpenCL render gets the same pixels where they sit.
+    ASSERT_EQ(runTool({"--bundle", bundle(), "--input", dir.file("placed.exr"), "--set", "liftR=0.25", "--gpu",
+                       "opencl", "--output", dir.file("opencl-out.exr")})
+                  .code,
+              0);
+    const Frame openCL = readExr(dir.file("opencl-out.exr"));
+    EXPECT_EQ(openCL.dataWindow, graded.dataWindow);
+    ASSERT_EQ(openCL.pixels.size(), graded.pixels.size());
+    for (std::size_t i = 0; i < graded.pixels.size(); ++i)
+        ASSERT_NEAR(openCL.pixels[i], graded.pixels[i], 1e-4f * std::max(1.0f, std::fabs(graded.pixels[i])))
+            << "element " << i;
+}
+
+} // namespace
