@@ -71,7 +71,7 @@ std::string TintoraZR::chosenPaletteTable(double time)
     return found == g_paletteAOptionsArray.end() ? std::string() : found->second.tableName;
 }
 
-std::vector<TintoraZR::KeptLook> TintoraZR::missingLooksRead(double time, const PluginParams &p, LookOutput output)
+std::map<std::string, std::string> TintoraZR::choicesRead(double time, const PluginParams &p, LookOutput output)
 {
     // What each LUT choice's table feeds the output: a bypassed stage reads
     // nothing, and of the palettes' stocks only the chosen palette's.
@@ -86,49 +86,73 @@ std::vector<TintoraZR::KeptLook> TintoraZR::missingLooksRead(double time, const 
     };
     if (const std::string palette = chosenPaletteTable(time); !palette.empty())
         read.emplace(palette, p.negativeEnabled);
+    std::map<std::string, std::string> labels;
+    for (const auto &[table, isRead] : read)
+        if (const OFX::ChoiceParam *choice = isRead ? choiceBoundTo(table) : nullptr)
+            labels.emplace(table, labelOf(*choice));
+    return labels;
+}
+
+std::vector<TintoraZR::KeptLook> TintoraZR::missingAmong(const std::map<std::string, std::string> &choicesRead,
+                                                           const std::map<std::string, std::string> &keptLines)
+{
     std::vector<KeptLook> missing;
-    for (const auto &[table, line] : keptLines()) {
-        const auto stage = read.find(table);
-        if (stage != read.end() && stage->second && choiceBoundTo(table))
-            missing.push_back({table, lookNamed(line)});
-    }
+    for (const auto &[table, line] : keptLines)
+        if (const auto choice = choicesRead.find(table); choice != choicesRead.end())
+            missing.push_back({table, lookNamed(line), choice->second});
     return missing;
+}
+
+std::vector<TintoraZR::KeptLook> TintoraZR::missingLooksRead(double time, const PluginParams &p, LookOutput output)
+{
+    return missingAmong(choicesRead(time, p, output), keptLines());
 }
 
 void TintoraZR::refuseMissingLooks(double time, const PluginParams &p, LookOutput output)
 {
-    const std::vector<KeptLook> missing = missingLooksRead(time, p, output);
-    if (missing.empty())
-        return;
-    std::vector<std::string> logged, looks, choices;
-    for (const KeptLook &look : missing) {
-        const std::string choice = quoted(labelOf(*choiceBoundTo(look.table)));
-        logged.push_back(fmt::format("{} of table {} in {}", quoted(look.look), look.table, choice));
-        looks.push_back(fmt::format("{} in {}", quoted(look.look), choice));
-        choices.push_back(choice);
+    const std::map<std::string, std::string> read = choicesRead(time, p, output);
+    std::vector<KeptLook> missing;
+    {
+        // A pick that settles a line while the error is being set either
+        // comes first, and the error is not set, or waits and clears it.
+        const std::lock_guard<std::mutex> lock(messageMutex);
+        missing = missingAmong(read, keptLines());
+        if (missing.empty())
+            return;
+        std::vector<std::string> looks, choices;
+        for (const KeptLook &look : missing) {
+            looks.push_back(fmt::format("{} in {}", quoted(look.look), quoted(look.choice)));
+            choices.push_back(quoted(look.choice));
+        }
+        const bool one = missing.size() == 1;
+        setPersistentMessage(kOfxMessageError,
+                             fmt::format("This project chose {} not in this machine's look library: {}. Picking "
+                                         "another option in {} clears this.",
+                                         one ? "a look that is" : "looks that are", listed(looks), listed(choices)));
     }
+    std::vector<std::string> logged;
+    for (const KeptLook &look : missing)
+        logged.push_back(fmt::format("{} of table {} in {}", quoted(look.look), look.table, quoted(look.choice)));
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Saved looks not in the look library, {}: {}", refusedOutput(output),
                         listed(logged));
-    const bool one = missing.size() == 1;
-    setPersistentMessage(kOfxMessageError,
-                         fmt::format("This project chose {} not in this machine's look library: {}. Picking "
-                                     "another option in {} clears this.",
-                                     one ? "a look that is" : "looks that are", listed(looks), listed(choices)));
     OFX::throwSuiteStatusException(kOfxStatFailed);
 }
 
 void TintoraZR::showStandingMessage()
 {
-    std::vector<std::string> choices;
-    {
-        const std::lock_guard<std::mutex> lock(unsetImportedMutex);
-        for (const auto &[name, label] : unsetImportedChoices)
-            choices.push_back(quoted(label));
-    }
-    if (choices.empty()) {
+    const std::lock_guard<std::mutex> lock(messageMutex);
+    setStandingMessage(lock);
+}
+
+void TintoraZR::setStandingMessage(const std::lock_guard<std::mutex> &)
+{
+    if (unsetImportedChoices.empty()) {
         clearPersistentMessage();
         return;
     }
+    std::vector<std::string> choices;
+    for (const auto &[name, label] : unsetImportedChoices)
+        choices.push_back(quoted(label));
     const bool one = choices.size() == 1;
     setPersistentMessage(kOfxMessageWarning,
                          fmt::format("The imported look's {} for {} {} not in this machine's look library: this "
@@ -149,30 +173,32 @@ void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids
     // Warnings are not flushed by themselves: the user reads them now.
     if (!uids.empty())
         glLog::GetLogger()->flush();
-    {
-        const std::lock_guard<std::mutex> lock(unsetImportedMutex);
-        unsetImportedChoices = std::move(unset);
-    }
-    showStandingMessage();
+    // A render ending meanwhile shows either the warnings before this import
+    // or, once this is set, these.
+    const std::lock_guard<std::mutex> lock(messageMutex);
+    unsetImportedChoices = std::move(unset);
+    setStandingMessage(lock);
 }
 
 void TintoraZR::settleKeptLineOf(const std::string &paramName)
 {
-    bool settled = false;
-    {
-        const std::lock_guard<std::mutex> lock(unsetImportedMutex);
-        settled = unsetImportedChoices.erase(paramName) > 0;
-    }
-    for (const auto &[table, line] : keptLines()) {
-        const OFX::ChoiceParam *choice = choiceBoundTo(table);
-        if (choice && choice->getName() == paramName) {
-            dropKeptLine(table);
-            settled = true;
-            break;
-        }
+    // Only a LUT choice settles anything: no other edit waits for a render's
+    // message.
+    const auto shown = std::ranges::find_if(dropdownOptions, [&](const auto &option) {
+        const OFX::ChoiceParam *choice = choiceBoundTo(option.first);
+        return choice && choice->getName() == paramName;
+    });
+    if (shown == dropdownOptions.end())
+        return;
+    const std::string &table = shown->first;
+    const std::lock_guard<std::mutex> lock(messageMutex);
+    bool settled = unsetImportedChoices.erase(paramName) > 0;
+    if (keptLines().contains(table)) {
+        dropKeptLine(table);
+        settled = true;
     }
     if (settled)
-        showStandingMessage();
+        setStandingMessage(lock);
 }
 
 } // namespace TintoraBeta2

@@ -62,18 +62,25 @@ public:
     void importX01(double time);
 
 private:
-    // A look that a kept line of the saved state names, and its table.
+    // A look that a kept line of the saved state names, its table, and the
+    // label of the choice that shows the table.
     struct KeptLook {
         std::string table;
         std::string look;
+        std::string choice;
     };
 
     // The catalogue table of the palette the negative choice is on; empty on
     // its placeholder.
     std::string chosenPaletteTable(double time);
-    // The saved looks this machine lacks on the choices whose tables the
-    // output at the snapshot reads: such an output cannot be the one the
-    // project shows.
+    // The labels of the LUT choices whose tables the output at the snapshot
+    // reads, by table. Asks the host, so it is read before the message lock.
+    std::map<std::string, std::string> choicesRead(double time, const PluginParams &p, LookOutput output);
+    // The kept looks on the choices read: looks this machine lacks, so the
+    // output cannot be the one the project shows.
+    static std::vector<KeptLook> missingAmong(const std::map<std::string, std::string> &choicesRead,
+                                              const std::map<std::string, std::string> &keptLines);
+    // The missing looks the output reads among the kept lines as they are now.
     std::vector<KeptLook> missingLooksRead(double time, const PluginParams &p,
                                            LookOutput output = LookOutput::Frame);
     // Fails the output before it is made when it reads a missing look: the
@@ -83,6 +90,7 @@ private:
     // instance: the warning of an import that could not set every choice it
     // names, or none.
     void showStandingMessage();
+    void setStandingMessage(const std::lock_guard<std::mutex> &heldMessageLock);
     // Logs and shows the choices an imported look names LUTs for that this
     // library lacks; uids by choice name.
     void warnOfUnsetImport(const std::map<std::string, std::string> &uids);
@@ -105,7 +113,13 @@ private:
     // Choices of the last import left on their placeholder, by choice name,
     // with their labels; read by renders, written by the import and picks.
     std::map<std::string, std::string> unsetImportedChoices;
-    std::mutex unsetImportedMutex;
+    // Held from deciding the instance's message (from these choices and the
+    // kept lines) until the host has it, so that a decision made on one
+    // thread never lands after a newer one made on another. It guards
+    // unsetImportedChoices; the kept lines' own lock is taken inside it,
+    // never around it. Nothing of the host's but its message suite is called
+    // while it is held.
+    std::mutex messageMutex;
 
     OFX::StringParam *choiceMatchParam;
     OFX::ChoiceParam *idtProfile;

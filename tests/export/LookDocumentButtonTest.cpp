@@ -379,6 +379,7 @@ TEST_F(LookDocumentButtonTest, ImportSettlesTheSavedLinesOfTheChoicesItSets)
 
 // Uids this machine's library does not hold select nothing: the choices stay
 // on their placeholders and post-processing is off, not on the first LUT.
+// The warning on the instance names every choice left so.
 TEST_F(LookDocumentButtonTest, ImportOfUnknownUidsLeavesPlaceholdersAndPostProcessOff)
 {
     ASSERT_EQ(edit("colorPaletteBOptions", 1), kOfxStatOK);
@@ -403,6 +404,11 @@ TEST_F(LookDocumentButtonTest, ImportOfUnknownUidsLeavesPlaceholdersAndPostProce
         EXPECT_TRUE(secret(std::string(category.scriptName))) << category.scriptName;
     EXPECT_NEAR(doubleValue("colorPaletteAIntensity"), 0.7, 1e-5);
     EXPECT_EQ(intValue("postProcessAdjust"), 0);
+    const testhost::HostMessage& warning = instance->persistentMessage;
+    EXPECT_EQ(warning.type, kOfxMessageWarning);
+    for (const char* label : {"Negative", "Print Stock", "Contrast Option", "PP Options"})
+        EXPECT_NE(warning.text.find("\"" + std::string(label) + "\""), std::string::npos)
+            << label << ": " << warning.text;
 }
 
 TEST_F(LookDocumentButtonTest, ImportOfAnUnreadableDocumentChangesNothingAndIsLogged)

@@ -33,11 +33,16 @@ OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& i
     return status;
 }
 
-OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path)
+OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
+                         const std::function<void()>& picked)
 {
     WindowDriver open("open dialog", findFileChooser(), [&](GtkWindow* dialog) {
         EXPECT_STREQ(gtk_window_get_title(dialog), "Open File");
-        return pickFile(dialog, path);
+        if (!pickFile(dialog, path))
+            return false;
+        if (picked)
+            picked();
+        return true;
     });
     const OfxStatus status = plugin.pressButton(instance, "importX01");
     EXPECT_TRUE(open.answered());

@@ -4,6 +4,7 @@
 #include "tests/host/HostedPlugin.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,8 +27,10 @@ OfxStatus pressExportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& i
                          const LookDescription& description = {}, std::string* proposedName = nullptr,
                          double time = 0);
 
-// Presses "Import X01" and picks path in the open dialog.
-OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path);
+// Presses "Import X01" and picks path in the open dialog; then calls picked,
+// when given, once the dialog has that answer.
+OfxStatus pressImportX01(testhost::HostedPlugin& plugin, testhost::HostEffect& instance, const std::string& path,
+                         const std::function<void()>& picked = {});
 
 // Every parameter value of an instance, by name.
 std::map<std::string, testhost::PropertyStore::Value> paramValues(const testhost::HostEffect& instance);

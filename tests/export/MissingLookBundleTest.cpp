@@ -1,3 +1,4 @@
+#include "ActionAtRenderMessage.h"
 #include "DialogDriver.h"
 #include "SampleLibraryBundle.h"
 #include "WindowDriver.h"
@@ -9,6 +10,7 @@
 #include "tests/host/ImagePainting.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,23 @@ protected:
         const OfxStatus status = plugin->pressButton(instance, button);
         EXPECT_TRUE(save.answered()) << button;
         return status;
+    }
+
+    // A look document made elsewhere from a look with contrast L1 and print
+    // stock 2, whose contrast LUT this library lacks.
+    fs::path documentWithAnUnknownContrast()
+    {
+        testhost::HostEffect &exporter = open({{"contrastOptions", kL1Option}, {"colorPaletteBOptions", 2}});
+        const fs::path exported = folder / "elsewhere";
+        EXPECT_EQ(pressExportX01(*plugin, exporter, exported.string()), kOfxStatOK);
+        vexa::X01Doc doc = readDocument(exported.string() + ".x01");
+        vexa::SFParams set = doc.sfParams();
+        EXPECT_TRUE(set.printGamutUID.has_value());
+        set.printContrastUID = kUnknownUid;
+        doc.setSFParams(set);
+        const fs::path document = folder / "elsewhere with an unknown contrast.x01";
+        doc.exportToFile(document);
+        return document;
     }
 
     testhost::HostImage source{testhost::HostImage::Layout{kBounds}};
@@ -155,17 +174,8 @@ TEST_F(MissingLookBundleTest, ExportsRefuseALookThatReadsAMissingSavedLook)
 // a contrast option settles it.
 TEST_F(MissingLookBundleTest, AnImportThatCannotSetAStageWarnsUntilTheUserPicksOne)
 {
-    testhost::HostEffect &exporter = open({{"contrastOptions", kL1Option}, {"colorPaletteBOptions", 2}});
-    const fs::path exported = folder / "elsewhere";
-    ASSERT_EQ(pressExportX01(*plugin, exporter, exported.string()), kOfxStatOK);
-    vexa::X01Doc doc = readDocument(exported.string() + ".x01");
-    vexa::SFParams set = doc.sfParams();
-    ASSERT_TRUE(set.printGamutUID.has_value());
-    set.printContrastUID = kUnknownUid;
-    doc.setSFParams(set);
-    const fs::path document = folder / "elsewhere with an unknown contrast.x01";
-    doc.exportToFile(document);
-
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
     testhost::HostEffect &instance =
         open({{"contrastOptions", kL1Option},
               {"choiceMatchParam", std::string(kVersionLine) + "g_outProfileLUTs:Lost Output\n"}});
@@ -193,6 +203,60 @@ TEST_F(MissingLookBundleTest, AnImportThatCannotSetAStageWarnsUntilTheUserPicksO
     EXPECT_EQ(instance.persistentMessage.text, "");
     EXPECT_EQ(render(instance), kOfxStatOK);
     EXPECT_EQ(instance.persistentMessage.text, "");
+}
+
+// The host's main thread changes what the instance should show just as a
+// render on another thread hands the host its message. Whichever the plug-in
+// lets go first, the message left is the one the instance's state calls for:
+// no error for a look the user has just replaced, and an import's warning
+// outlives a frame that ended meanwhile.
+TEST_F(MissingLookBundleTest, AMessageLeftIsTheOneTheStateCallsForWhenTheMainThreadActsMeanwhile)
+{
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
+    using Action = std::function<OfxStatus(testhost::HostEffect &, const std::function<void()> &)>;
+    struct Case {
+        const char *what;
+        std::string savedLines;
+        OfxStatus render;
+        Action action;
+        const char *messageType; // null: no message
+        const char *named;
+    };
+    const Case cases[] = {
+        {"the user picks another contrast as the frame fails on the missing one",
+         "g_contrastLUTs:Lost Contrast\n", kOfxStatFailed,
+         [&](testhost::HostEffect &instance, const std::function<void()> &plugInLocksFromHere) {
+             // No dialog opens: any lock the pick waits on is the plug-in's.
+             plugInLocksFromHere();
+             return plugin->userEdit(instance, "contrastOptions", kL1Option);
+         },
+         nullptr, nullptr},
+        {"an import that cannot set contrast as a frame renders", "", kOfxStatOK,
+         [&](testhost::HostEffect &instance, const std::function<void()> &plugInLocksFromHere) {
+             return pressImportX01(*plugin, instance, document.string(), plugInLocksFromHere);
+         },
+         kOfxMessageWarning, "Contrast Option"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance =
+            open({{"choiceMatchParam", c.savedLines.empty() ? "" : kVersionLine + c.savedLines}});
+        const ActionAtRenderMessage outcome =
+            actAtRenderMessage(*plugin, instance, {0, kBounds}, [&](const std::function<void()> &fromHere) {
+                return c.action(instance, fromHere);
+            });
+        ASSERT_EQ(outcome.failure, "");
+        EXPECT_EQ(outcome.render, c.render);
+        EXPECT_EQ(outcome.action, kOfxStatOK);
+        if (!c.messageType) {
+            EXPECT_EQ(instance.persistentMessage.text, "") << instance.persistentMessage.type;
+            continue;
+        }
+        EXPECT_EQ(instance.persistentMessage.type, c.messageType);
+        EXPECT_NE(instance.persistentMessage.text.find(quoted(c.named)), std::string::npos)
+            << instance.persistentMessage.text;
+    }
 }
 
 } // namespace

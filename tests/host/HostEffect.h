@@ -5,6 +5,7 @@
 #include "tests/host/PropertyStore.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct HostEffect {
     // instance until it clears it (empty then).
     std::vector<HostMessage> messages;
     HostMessage persistentMessage;
+    // Called on the plug-in's thread as it sets or clears the persistent
+    // message, before the host takes it: lets a test act at that moment.
+    std::function<void()> beforePersistentMessage;
 
     HostClip *findClip(const std::string &name) const
     {

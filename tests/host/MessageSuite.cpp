@@ -41,6 +41,8 @@ OfxStatus deliver(void *handle, const char *type, const char *format, va_list ar
     if (!type || !format)
         return kOfxStatErrValue;
     HostMessage sent{type, formatted(format, args)};
+    if (persistent && effect->beforePersistentMessage)
+        effect->beforePersistentMessage();
     if (persistent)
         effect->persistentMessage = std::move(sent);
     else
@@ -64,6 +66,8 @@ OfxStatus clearPersistentMessage(void *handle)
     HostEffect *effect = instanceOf(handle);
     if (!effect)
         return kOfxStatErrBadHandle;
+    if (effect->beforePersistentMessage)
+        effect->beforePersistentMessage();
     effect->persistentMessage = {};
     return kOfxStatOK;
 }

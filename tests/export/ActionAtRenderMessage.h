@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tests/host/HostedPlugin.h"
+
+#include <functional>
+#include <string>
+
+// What a render on its own thread and an action of the host's main thread
+// answered when the action ran just as the render handed the instance's
+// persistent message to the host.
+struct ActionAtRenderMessage {
+    OfxStatus render = kOfxStatErrUnknown;
+    OfxStatus action = kOfxStatErrUnknown;
+    // Why that moment was not played; empty when it was.
+    std::string failure;
+};
+
+// The action gets a call to make once every lock it may wait on from then on
+// is the plug-in's own (before it, a dialog may wait on GTK's).
+using MainThreadAction = std::function<OfxStatus(const std::function<void()> &plugInLocksFromHere)>;
+
+// Renders on a thread. As that render first sets or clears the persistent
+// message, its call to the host waits while the calling thread runs the
+// action, until the action has returned or waits itself on a lock the render
+// holds; then the host takes the render's message. A plug-in that decides
+// its message apart from setting it is caught with a stale one.
+ActionAtRenderMessage actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
+                                         const testhost::RenderRequest &request, const MainThreadAction &action);
