@@ -255,7 +255,7 @@ std::vector<std::uint8_t> randomPng(unsigned width, unsigned height, PngFormat f
     if (keyed) {
         const bool rgb = format.type == LCT_RGB;
         format.key = std::array{sampleAt(samples, format.depth, 0), sampleAt(samples, format.depth, rgb ? 1 : 0),
-                      sampleAt(samples, format.depth, rgb ? 2 : 0)};
+                                sampleAt(samples, format.depth, rgb ? 2 : 0)};
     }
     return encodeAs(samples, width, height, format);
 }
