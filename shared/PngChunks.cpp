@@ -5,16 +5,45 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
 bool knownCritical(std::string_view type)
 {
     return type == "IHDR" || type == "PLTE" || type == "IDAT" || type == "IEND";
+}
+
+// The chunks that have an order among the ones read so far.
+struct SeenChunks {
+    bool palette = false;
+    bool transparency = false;
+    bool imageData = false;
+};
+
+// Why the chunk may not stand after those seen, or nothing where it may: PNG
+// has the header once and first (checked before the walk), the palette and
+// the transparency at most once each, in that order, both before the image
+// data. What reads the chunks after the walk takes each of these to be the
+// only one of its kind, in its place.
+std::optional<std::string> misplaced(std::string_view type, std::size_t at, SeenChunks &seen)
+{
+    if (type == "IHDR" && at != kPngSignature.size())
+        return fmt::format("PNG has a second header chunk at byte {}", at);
+    if (type == "PLTE" || type == "tRNS") {
+        const bool palette = type == "PLTE";
+        const char *what = palette ? "palette" : "transparency";
+        if (palette ? seen.palette : seen.transparency)
+            return fmt::format("PNG has a second {} chunk at byte {}", what, at);
+        if (seen.imageData)
+            return fmt::format("PNG {} at byte {} after its image data", what, at);
+        if (palette && seen.transparency)
+            return fmt::format("PNG palette at byte {} after its transparency", at);
+        (palette ? seen.palette : seen.transparency) = true;
+    }
+    if (type == "IDAT")
+        seen.imageData = true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -26,14 +55,16 @@ std::uint32_t bigEndian32(const std::uint8_t *bytes)
 
 std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_t> &bytes, std::string &error)
 {
-    if (bytes.size() < kSignature.size() + 8 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) ||
-        std::memcmp(bytes.data() + kSignature.size() + 4, "IHDR", 4) != 0) {
+    if (bytes.size() < kPngSignature.size() + 8 ||
+        !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) ||
+        std::memcmp(bytes.data() + kPngSignature.size() + 4, "IHDR", 4) != 0) {
         error = "not a PNG";
         return std::nullopt;
     }
     std::vector<PngChunk> chunks;
+    SeenChunks seen;
     // Each chunk: length, type, data, checksum of the type and data.
-    for (std::size_t at = kSignature.size();;) {
+    for (std::size_t at = kPngSignature.size();;) {
         if (bytes.size() - at < 12 || bigEndian32(bytes.data() + at) > bytes.size() - at - 12) {
             error = "PNG cut short";
             return std::nullopt;
@@ -52,6 +83,10 @@ std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_
         const bool critical = (chunk.type()[0] & 0x20) == 0;
         if (critical && !knownCritical(chunk.type())) {
             error = fmt::format("PNG chunk at byte {} is of a kind that must be known and is not", at);
+            return std::nullopt;
+        }
+        if (const std::optional<std::string> reason = misplaced(chunk.type(), at, seen)) {
+            error = *reason;
             return std::nullopt;
         }
         chunks.push_back(chunk);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The eight bytes every PNG starts with.
+inline constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // One chunk of a PNG, inside the PNG's bytes.
 struct PngChunk {
@@ -19,8 +23,10 @@ struct PngChunk {
 // bytes after the end chunk are ignored. The decoder skips the checksums, and
 // nothing else would notice a damaged byte: every chunk's checksum is checked
 // here. Nothing, with the reason in error, when the bytes are no PNG, or a
-// chunk is cut short, fails its checksum or is of a kind a decoder must know
-// and this one does not.
+// chunk is cut short, fails its checksum, is of a kind a decoder must know
+// and this one does not, or stands where PNG does not allow it: the header
+// chunk comes first and only there, the palette and the transparency chunks
+// at most once each, the palette first, both before the image data.
 std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_t> &bytes, std::string &error);
 
 // The number in the four bytes from bytes, most significant first, as PNG

@@ -1,9 +1,11 @@
 #include "shared/PngDecode.h"
 
 #include "shared/PngChunks.h"
+#include "shared/PngDecoderCopy.h"
 #include "shared/PngHeader.h"
 #include "shared/PngImageData.h"
 #include "shared/PngPalette.h"
+#include "shared/PngTransparentColour.h"
 #include "Spdlog/Format.h"
 
 #include <algorithm>
@@ -52,14 +54,16 @@ Grown grownBuffer(std::uint64_t first, std::uint64_t size)
 
 // The most bytes held at once while the decoder turns the PNG into the
 // requested samples per pixel and this file colours a paletted image's
-// indices. The decoder gathers the image data chunks in a buffer that doubles
-// from 4 KiB or the first chunk's size, inflates them into one that doubles
-// from its guess of the filtered size, filters the rows into an image of its
-// output channels (an interlaced one through a buffer per pass, none larger
-// than the image), converts that to the requested channels and then 16 bits
-// to 8, each time holding the old buffer and the new one.
-std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t compressed, std::uint64_t firstChunk,
-                          bool transparency, std::uint64_t requested)
+// indices. The copy of the PNG the decoder may read (copied bytes) is held
+// while it runs. The decoder gathers the image data chunks in a buffer that
+// doubles from 4 KiB or the first chunk's size that holds data, inflates them
+// into one that doubles from its guess of the filtered size, filters the rows
+// into an image of its output channels (an interlaced one through a buffer
+// per pass, none larger than the image), converts that to the requested
+// channels and then 16 bits to 8, each time holding the old buffer and the
+// new one.
+std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t copied, std::uint64_t compressed,
+                          std::uint64_t firstChunk, bool transparency, std::uint64_t requested)
 {
     const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
     const std::uint64_t channels = header.channels();
@@ -79,6 +83,7 @@ std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t compressed, std
         most = std::max(most, image + pixels * requested * sampleBytes);
     if (sampleBytes == 2)
         most = std::max(most, pixels * requested * 3);
+    most += copied;
     if (header.paletted())
         most = std::max(most, pixels * (requested + 4));
     return most;
@@ -102,18 +107,13 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
             transparency = !header.paletted();
         if (chunk.type() != "IDAT")
             continue;
-        // An empty chunk is valid, but the decoder makes its buffer for the
-        // chunks only when one has data: an empty first chunk would be copied
-        // into a buffer not yet made.
-        if (firstChunk == 0 && chunk.data().empty()) {
-            error = "empty PNG image data chunk";
-            return false;
-        }
+        // The first the decoder reads holds data: a copy leaves empty ones out.
         if (firstChunk == 0)
             firstChunk = chunk.data().size();
         compressed += chunk.data().size();
     }
-    const std::uint64_t needed = decodeBytes(header, compressed, firstChunk, transparency, requested);
+    const std::uint64_t copied = pngDecoderReadsACopy(header, chunks) ? pngDecoderCopyBytes(header, chunks) : 0;
+    const std::uint64_t needed = decodeBytes(header, copied, compressed, firstChunk, transparency, requested);
     if (needed > kMaxPngDecodeBytes) {
         error = fmt::format("PNG size {}x{} of {}-bit samples{} needs {} MiB to decode, more than the {} MiB allowed",
                             header.width, header.height, header.depth, header.interlaced ? ", interlaced," : "",
@@ -128,14 +128,19 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
     return true;
 }
 
-// The decoder's image from PNG bytes whose chunks are checked, in requested
-// samples per pixel, or null with the reason in error.
-MallocBytes decodeChecked(const std::vector<std::uint8_t> &bytes, int requested, std::string &error)
+// The decoder's image from PNG bytes whose chunks and header are checked, in
+// requested samples per pixel, or null with the reason in error. The copy it
+// may read is gone when it returns.
+MallocBytes decodeChecked(const std::vector<std::uint8_t> &bytes, const PngHeader &header,
+                          const std::vector<PngChunk> &chunks, int requested, std::string &error)
 {
+    const bool readsACopy = pngDecoderReadsACopy(header, chunks);
+    const std::vector<std::uint8_t> copy = readsACopy ? pngDecoderCopy(header, chunks) : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> &read = readsACopy ? copy : bytes;
     int width = 0;
     int height = 0;
     int channels = 0;
-    MallocBytes pixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+    MallocBytes pixels(stbi_load_from_memory(read.data(), static_cast<int>(read.size()), &width, &height,
                                              &channels, requested));
     if (!pixels) {
         const char *reason = stbi_failure_reason();
@@ -157,7 +162,7 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
     if (!chunks)
         return false;
     const std::optional<PngHeader> header = readPngHeader(chunks->front().data(), error);
-    if (!header)
+    if (!header || !checkPngTransparentColour(*header, *chunks, error))
         return false;
     // A paletted image's indices come as grey, one sample per pixel.
     const int requested = header->paletted() ? STBI_grey : STBI_rgb_alpha;
@@ -165,7 +170,7 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
         !checkPngImageData(*chunks, filteredImageBytes(*header), error))
         return false;
     if (!header->paletted()) {
-        MallocBytes pixels = decodeChecked(bytes, requested, error);
+        MallocBytes pixels = decodeChecked(bytes, *header, *chunks, requested, error);
         if (!pixels)
             return false;
         out = DecodedPng{header->width, header->height, std::move(pixels)};
@@ -175,7 +180,7 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
     if (!palette)
         return false;
     const std::size_t pixelCount = std::size_t{header->width} * header->height;
-    const MallocBytes indices = decodeChecked(pngWithIndicesAsGrey(bytes, *chunks), requested, error);
+    const MallocBytes indices = decodeChecked(bytes, *header, *chunks, requested, error);
     if (!indices)
         return false;
     MallocBytes pixels(static_cast<std::uint8_t *>(std::malloc(4 * pixelCount)));

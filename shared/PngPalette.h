@@ -22,13 +22,9 @@ struct PngPalette {
 // nothing with the reason in error.
 std::optional<PngPalette> readPngPalette(const std::vector<PngChunk> &chunks, std::string &error);
 
-// The PNG (its bytes and chunks) as a grey one of the same depth whose samples
-// are the palette indices, without the palette and transparency chunks.
-std::vector<std::uint8_t> pngWithIndicesAsGrey(const std::vector<std::uint8_t> &bytes,
-                                               const std::vector<PngChunk> &chunks);
-
-// The colours of count indices decoded, as 8-bit grey, from the PNG above with
-// samples of depth bits, written to rgba (four bytes each). False, with the
-// reason in error, at an index past the palette.
+// The colours of count indices that the decoder gave as 8-bit grey, reading
+// the image as a grey one of its depth (1 to 8 bits, as the header allows a
+// paletted image), written to rgba (four bytes each). False, with the reason
+// in error, at an index past the palette.
 bool colourIndices(const PngPalette &palette, std::uint32_t depth, const std::uint8_t *grey, std::size_t count,
                    std::uint8_t *rgba, std::string &error);

@@ -13,6 +13,7 @@
 
 #include <lodepng.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -124,8 +125,54 @@ Bytes rgba16PastTheDecodeBound()
                                   {"IDAT", Bytes(compressed.begin(), compressed.end())}});
 }
 
-// PNGs of the kinds the decoder turns into RGBA: colour with alpha, grey, and
-// one within the largest side that asks too much memory to decode.
+// A small PNG in the format whose samples, or palette indices, differ from
+// one to the next: a few pixels of each kind the format has.
+Bytes smallPng(const lutstest::PngFormat &format)
+{
+    constexpr unsigned kWidth = 5;
+    constexpr unsigned kHeight = 3;
+    std::vector<unsigned char> samples(kWidth * kHeight * 8); // enough for the widest pixels
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<unsigned char>(17 + 29 * i);
+    Bytes png = lutstest::encodeAs(samples, kWidth, kHeight, format);
+    if (png.empty())
+        throw std::runtime_error("cannot encode a PNG seed");
+    return png;
+}
+
+// Opaque colours, or with alphas below 255 (which go in the transparency
+// chunk), as many as indices of depth bits can name: every packed byte is
+// then valid indices.
+std::vector<std::array<unsigned char, 4>> palette(unsigned depth, bool alphas)
+{
+    std::vector<std::array<unsigned char, 4>> colours;
+    for (unsigned i = 0; i < 1u << depth; ++i) {
+        const auto level = static_cast<unsigned char>(i * 255 / ((1u << depth) - 1));
+        colours.push_back({level, static_cast<unsigned char>(255 - level), 90,
+                           static_cast<unsigned char>(alphas ? i * 40 % 256 : 255)});
+    }
+    return colours;
+}
+
+// An 8-bit paletted PNG with a text chunk after its image data: the
+// decoder reads a copy of it without the text.
+Bytes palettedWithText()
+{
+    const std::vector<unsigned char> rows{0, 0, 1, 2, 0, 2, 1, 0}; // filter byte, then indices
+    std::vector<unsigned char> compressed;
+    if (lodepng::compress(compressed, rows) != 0)
+        throw std::runtime_error("cannot compress the paletted seed");
+    const std::string text("Comment\0seed", 12);
+    return lutstest::pngOfChunks({{"IHDR", lutstest::headerData(3, 2, 8, 3, false)},
+                                  {"PLTE", {200, 10, 10, 10, 200, 10, 10, 10, 200}},
+                                  {"tRNS", {0, 128}},
+                                  {"IDAT", Bytes(compressed.begin(), compressed.end())},
+                                  {"tEXt", bytesOf(text)}});
+}
+
+// PNGs of every colour type, with and without a transparent colour or
+// alphas for a palette, interlaced and of 16 bits, and one within the largest
+// side that asks too much memory to decode.
 void pngs()
 {
     std::vector<unsigned char> png;
@@ -139,6 +186,24 @@ void pngs()
         throw std::runtime_error("cannot encode the grey seed");
     put("png/grey.png", Bytes(png.begin(), png.end()));
     put("png/rgba16-past-decode-bound.png", rgba16PastTheDecodeBound());
+    using lutstest::PngFormat;
+    // The transparent colours are the first pixel's.
+    const std::pair<const char *, PngFormat> formats[] = {
+        {"grey-key.png", {LCT_GREY, 8, false, std::array{17u, 0u, 0u}}},
+        {"grey2-key.png", {LCT_GREY, 2, false, std::array{0u, 0u, 0u}}},
+        {"grey16-interlaced.png", {LCT_GREY, 16, true}},
+        {"grey-alpha.png", {LCT_GREY_ALPHA, 8}},
+        {"rgb-key.png", {LCT_RGB, 8, false, std::array{17u, 46u, 75u}}},
+        {"rgb16-key.png", {LCT_RGB, 16, false, std::array{17u * 256 + 46, 75u * 256 + 104, 133u * 256 + 162}}},
+        {"rgba16.png", {LCT_RGBA, 16}},
+        {"rgba-interlaced.png", {LCT_RGBA, 8, true}},
+        {"paletted.png", {LCT_PALETTE, 2, false, {}, palette(2, false)}},
+        {"paletted-alpha.png", {LCT_PALETTE, 4, false, {}, palette(4, true)}},
+        {"paletted-alpha-interlaced.png", {LCT_PALETTE, 2, true, {}, palette(2, true)}},
+    };
+    for (const auto &[name, format] : formats)
+        put(std::string("png/") + name, smallPng(format));
+    put("png/paletted8-text.png", palettedWithText());
 }
 
 // The frames ofx-render reads: colour, with its pixels placed in a larger

@@ -11,17 +11,22 @@
 
 namespace {
 
+using lutstest::encodeAs;
 using lutstest::encodePng;
 using lutstest::headerData;
 using lutstest::pngOfChunks;
 using lutstest::patternPixels;
 using lutstest::pngClaimingSize;
+using lutstest::PngFormat;
 using lutstest::pixelsOf;
 
 std::vector<std::uint8_t> bytesOf(const std::string &text)
 {
     return {text.begin(), text.end()};
 }
+
+// A chunk's type and data, as pngOfChunks takes them.
+using Chunk = std::pair<std::string, std::vector<std::uint8_t>>;
 
 // What the reference decoder makes of a PNG: its size and 8-bit RGBA pixels,
 // or nothing when it refuses the PNG.
@@ -124,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A PNG whose header declares the given image, followed by compressed bytes
 // of image data that are all zero: no zlib stream, so a PNG the size checks
-// let through is refused when its image data is inflated.
+// let through is refused when its image data is inflated. It may have a
+// transparent colour (black), and an empty image data chunk first, so that
+// the decoder reads a copy of it.
 struct DeclaredImage {
     const char *name;
     std::uint32_t width;
@@ -134,6 +141,8 @@ struct DeclaredImage {
     bool interlaced;
     std::size_t imageDataBytes;
     const char *reason; // what the refusal says
+    bool transparentColour = false;
+    bool readFromACopy = false;
 };
 
 void PrintTo(const DeclaredImage &image, std::ostream *out)
@@ -146,9 +155,13 @@ class DeclaredImages : public testing::TestWithParam<DeclaredImage> {};
 TEST_P(DeclaredImages, AreRefusedForTheirSizeOnlyPastTheBound)
 {
     const DeclaredImage &c = GetParam();
-    const std::vector<std::uint8_t> bytes =
-        pngOfChunks({{"IHDR", headerData(c.width, c.height, c.depth, c.colourType, c.interlaced)},
-                     {"IDAT", std::vector<std::uint8_t>(c.imageDataBytes, 0)}});
+    std::vector<Chunk> chunks{{"IHDR", headerData(c.width, c.height, c.depth, c.colourType, c.interlaced)}};
+    if (c.transparentColour)
+        chunks.emplace_back("tRNS", std::vector<std::uint8_t>(c.colourType == 2 ? 6 : 2, 0));
+    if (c.readFromACopy)
+        chunks.emplace_back("IDAT", std::vector<std::uint8_t>{});
+    chunks.emplace_back("IDAT", std::vector<std::uint8_t>(c.imageDataBytes, 0));
+    const std::vector<std::uint8_t> bytes = pngOfChunks(chunks);
     DecodedPng decoded;
     std::string error;
     EXPECT_FALSE(decodePng(bytes, decoded, error));
@@ -163,10 +176,11 @@ constexpr const char *kPastTheDecodeBound = "MiB to decode, more than the 1024 M
 // A declared image with compressed bytes enough for its pixels at the widest,
 // eight bytes each.
 constexpr DeclaredImage withEnoughData(const char *name, std::uint32_t width, std::uint32_t height, std::uint8_t depth,
-                                       std::uint8_t colourType, bool interlaced, const char *reason)
+                                       std::uint8_t colourType, bool interlaced, const char *reason,
+                                       bool transparentColour = false, bool readFromACopy = false)
 {
     const std::size_t enough = std::size_t{width} * height * 8 / 1000 + 1024;
-    return {name, width, height, depth, colourType, interlaced, enough, reason};
+    return {name, width, height, depth, colourType, interlaced, enough, reason, transparentColour, readFromACopy};
 }
 
 // Grey and alpha rows of one pixel are three bytes with their filter byte:
@@ -184,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
 //   (8 bytes a pixel) at once;
 // - interlaced: the inflated rows grow past the decoder's guess, so their
 //   buffer doubles to twice it, beside the image and a pass's buffer;
-// - grey and alpha: the image of two channels and its RGBA copy.
+// - grey and alpha: the image of two channels and its RGBA copy; so grey with
+//   a transparent colour, to which the decoder adds the alpha channel;
+// - read from a copy: the copy of the PNG too, held while the decoder runs
+//   (here over half a megabyte of compressed data).
 INSTANTIATE_TEST_SUITE_P(
     DecodeBound, DeclaredImages,
     testing::Values(withEnoughData("Rgba16AtTheBound", 8192, 8191, 16, 6, false, kPassesTheSizeChecks),
@@ -200,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                     withEnoughData("InterlacedRgba8AtTheBound", 8192, 8191, 8, 6, true, kPassesTheSizeChecks),
                     withEnoughData("InterlacedRgba8PastTheBound", 8192, 8192, 8, 6, true, kPastTheDecodeBound),
                     withEnoughData("GreyAlphaAtTheBound", 16384, 10922, 8, 4, false, kPassesTheSizeChecks),
-                    withEnoughData("GreyAlphaPastTheBound", 16384, 10923, 8, 4, false, kPastTheDecodeBound)),
+                    withEnoughData("GreyAlphaPastTheBound", 16384, 10923, 8, 4, false, kPastTheDecodeBound),
+                    withEnoughData("GreyTransparentAtTheBound", 16384, 10922, 8, 0, false, kPassesTheSizeChecks, true),
+                    withEnoughData("GreyTransparentPastTheBound", 16384, 10923, 8, 0, false, kPastTheDecodeBound, true),
+                    withEnoughData("Rgba16FromACopyPastTheBound", 8192, 8191, 16, 6, false, kPastTheDecodeBound, false,
+                                   true)),
     [](const auto &info) { return info.param.name; });
 
 TEST(PngDecode, TheDecodeBoundRefusalNamesTheImage)
@@ -222,6 +243,23 @@ unsigned sampleAt(const std::vector<unsigned char> &bytes, unsigned depth, unsig
     return value;
 }
 
+// A PNG of random samples in the format (with no key or palette given),
+// whose transparent colour, when keyed, is its first pixel's.
+std::vector<std::uint8_t> randomPng(unsigned width, unsigned height, PngFormat format, bool keyed,
+                                    std::mt19937 &random)
+{
+    // Enough for the widest pixels, eight bytes.
+    std::vector<unsigned char> samples(std::size_t{width} * height * 8);
+    for (unsigned char &sample : samples)
+        sample = static_cast<unsigned char>(random());
+    if (keyed) {
+        const bool rgb = format.type == LCT_RGB;
+        format.key = std::array{sampleAt(samples, format.depth, 0), sampleAt(samples, format.depth, rgb ? 1 : 0),
+                                sampleAt(samples, format.depth, rgb ? 2 : 0)};
+    }
+    return encodeAs(samples, width, height, format);
+}
+
 // Every colour type at every depth it allows, interlaced or not, and grey
 // and RGB with a transparent colour (the first pixel's), decode as the
 // reference decoder reads them (16-bit samples by their high byte).
@@ -241,24 +279,8 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
                 continue;
             SCOPED_TRACE(testing::Message() << "colour type " << type << ", depth " << depth
                                             << (interlaced ? ", interlaced" : "") << (keyed ? ", keyed" : ""));
-            // Enough for the widest pixels, eight bytes.
-            std::vector<unsigned char> samples(std::size_t{width} * height * 8);
-            for (unsigned char &sample : samples)
-                sample = static_cast<unsigned char>(random());
-            lodepng::State state;
-            state.info_raw.colortype = state.info_png.color.colortype = type;
-            state.info_raw.bitdepth = state.info_png.color.bitdepth = depth;
-            state.info_png.interlace_method = interlaced ? 1 : 0;
-            state.encoder.auto_convert = 0;
-            if (keyed) {
-                LodePNGColorMode &mode = state.info_png.color;
-                mode.key_defined = state.info_raw.key_defined = 1;
-                mode.key_r = state.info_raw.key_r = sampleAt(samples, depth, 0);
-                mode.key_g = state.info_raw.key_g = sampleAt(samples, depth, type == LCT_RGB ? 1 : 0);
-                mode.key_b = state.info_raw.key_b = sampleAt(samples, depth, type == LCT_RGB ? 2 : 0);
-            }
-            std::vector<unsigned char> png;
-            ASSERT_EQ(lodepng::encode(png, samples, width, height, state), 0u);
+            const std::vector<std::uint8_t> png = randomPng(width, height, {type, depth, interlaced}, keyed, random);
+            ASSERT_FALSE(png.empty());
             DecodedPng decoded;
             ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(png, decoded));
             if (type == LCT_GREY || type == LCT_RGB) {
@@ -268,29 +290,40 @@ TEST(PngDecode, EveryPixelFormatDecodesAsTheReferenceDecoder)
     }
 }
 
+// The filtered rows of an image compressed, as its image data holds them.
+std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t> &filtered)
+{
+    std::vector<unsigned char> compressed;
+    lodepng::compress(compressed, std::vector<unsigned char>(filtered.begin(), filtered.end()));
+    return {compressed.begin(), compressed.end()};
+}
+
+// Where a paletted PNG's image data stands among its chunks: after its
+// palette and alphas, as it must, or wrongly before either.
+enum class ImageDataAt { Last, BeforePalette, BeforeAlphas };
+
 // A paletted PNG of one row of indices packed at depth bits, with a palette
-// of colours (RGB) and their alphas when given, before the image data or,
-// wrongly, after it.
+// of colours (RGB) and their alphas when given.
 std::vector<std::uint8_t> palettedPng(unsigned depth, const std::vector<std::uint8_t> &indices,
                                       const std::vector<std::uint8_t> &colours, const std::vector<std::uint8_t> &alphas,
-                                      bool paletteLast)
+                                      ImageDataAt imageDataAt = ImageDataAt::Last)
 {
-    std::vector<unsigned char> row{0}; // no filter
+    std::vector<std::uint8_t> row{0}; // no filter
     for (std::size_t i = 0; i < indices.size(); ++i) {
         const unsigned bit = static_cast<unsigned>(i * depth % 8);
         if (bit == 0)
             row.push_back(0);
-        row.back() |= static_cast<unsigned char>(indices[i] << (8 - depth - bit));
+        row.back() |= static_cast<std::uint8_t>(indices[i] << (8 - depth - bit));
     }
-    std::vector<unsigned char> compressed;
-    lodepng::compress(compressed, row);
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks{
         {"IHDR", headerData(static_cast<std::uint32_t>(indices.size()), 1, static_cast<std::uint8_t>(depth), 3, false)},
         {"PLTE", colours}};
     if (!alphas.empty())
         chunks.emplace_back("tRNS", alphas);
-    chunks.emplace(paletteLast ? chunks.begin() + 1 : chunks.end(), "IDAT",
-                   std::vector<std::uint8_t>(compressed.begin(), compressed.end()));
+    const std::size_t at = imageDataAt == ImageDataAt::BeforePalette  ? 1
+                           : imageDataAt == ImageDataAt::BeforeAlphas ? 2
+                                                                      : chunks.size();
+    chunks.emplace(chunks.begin() + static_cast<std::ptrdiff_t>(at), "IDAT", deflated(row));
     return pngOfChunks(chunks);
 }
 
@@ -308,7 +341,7 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
         std::vector<std::uint8_t> alphas;
         std::vector<std::uint8_t> rgba; // empty when refused
         const char *reason;
-        bool paletteLast = false;
+        ImageDataAt imageDataAt = ImageDataAt::Last;
     } cases[] = {
         {"8 bits", 8, {2, 0, 1}, three, {}, {70, 80, 90, 255, 10, 20, 30, 255, 40, 50, 60, 255}, ""},
         {"4 bits, the last colour", 4, {3, 1}, four, {}, {100, 110, 120, 255, 40, 50, 60, 255}, ""},
@@ -322,13 +355,17 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
          "PNG pixel 1 has palette index 1 past its 1 colours"},
         {"an empty palette", 8, {0}, {}, {}, {}, "malformed PNG palette"},
         {"more alphas than colours", 8, {0}, three, {1, 2, 3, 4}, {}, "malformed PNG palette transparency"},
-        {"palette after the image data", 8, {0}, three, {}, {}, "PNG palette after its image data", true},
+        // Alphas after the image data would still colour it.
+        {"palette after the image data", 8, {0}, three, {}, {}, "PNG palette at byte 63 after its image data",
+         ImageDataAt::BeforePalette},
+        {"alphas after the image data", 8, {0, 1}, three, {0, 0}, {},
+         "PNG transparency at byte 85 after its image data", ImageDataAt::BeforeAlphas},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         DecodedPng decoded;
         std::string error;
-        const std::vector<std::uint8_t> png = palettedPng(c.depth, c.indices, c.colours, c.alphas, c.paletteLast);
+        const std::vector<std::uint8_t> png = palettedPng(c.depth, c.indices, c.colours, c.alphas, c.imageDataAt);
         const bool decodes = decodePng(png, decoded, error);
         if (c.rgba.empty()) {
             EXPECT_FALSE(decodes);
@@ -341,31 +378,37 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
     }
 }
 
-// A valid PNG with an empty chunk of the type before its image data.
-std::vector<std::uint8_t> withEmptyChunk(const char *type)
+// The PNG with an empty chunk of the type right before its image data.
+std::vector<std::uint8_t> withEmptyChunk(std::vector<std::uint8_t> png, const char *type)
 {
-    std::vector<std::uint8_t> bytes = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
     std::vector<std::uint8_t> chunk{0, 0, 0, 0};
     chunk.insert(chunk.end(), type, type + 4);
     chunk.resize(12);
     lodepng_chunk_generate_crc(chunk.data());
-    constexpr std::size_t kAfterTheHeader = 8 + 25;
-    bytes.insert(bytes.begin() + kAfterTheHeader, chunk.begin(), chunk.end());
-    return bytes;
+    std::size_t at = 8;
+    while (!lodepng_chunk_type_equals(png.data() + at, "IDAT"))
+        at += 12 + lodepng_chunk_length(png.data() + at);
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+    return png;
+}
+
+// A valid RGBA PNG with an empty chunk of the type right after its header,
+// before its image data.
+std::vector<std::uint8_t> withEmptyChunk(const char *type)
+{
+    return withEmptyChunk(bytesOf(encodePng(patternPixels(3, 2), 3, 2)), type);
 }
 
 // RGBA rows of the pattern, each with its filter byte, compressed.
 std::vector<std::uint8_t> compressedRows(std::uint32_t width, std::uint32_t rows)
 {
     const std::vector<std::uint8_t> pixels = patternPixels(width, rows);
-    std::vector<unsigned char> filtered;
+    std::vector<std::uint8_t> filtered;
     for (std::uint32_t y = 0; y < rows; ++y) {
         filtered.push_back(0);
         filtered.insert(filtered.end(), pixels.begin() + 4 * width * y, pixels.begin() + 4 * width * (y + 1));
     }
-    std::vector<unsigned char> compressed;
-    lodepng::compress(compressed, filtered);
-    return {compressed.begin(), compressed.end()};
+    return deflated(filtered);
 }
 
 std::vector<std::uint8_t> rgbaPng(std::uint32_t width, std::uint32_t height,
@@ -381,7 +424,8 @@ std::vector<std::uint8_t> rgbaPng(std::uint32_t width, std::uint32_t height,
 // Bytes that are no PNG, or whose chunks do not hold together, are refused
 // before the decoder runs. The chunks' checksums hold every byte of a chunk,
 // and the image data's own checksum and size what the chunks carry: damage to
-// either is refused too.
+// either is refused too. So are chunks where PNG does not allow them, a
+// header PNG does not allow, and a transparent colour no pixel can have.
 TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
 {
     const std::vector<std::uint8_t> valid = bytesOf(encodePng(patternPixels(3, 2), 3, 2));
@@ -392,6 +436,15 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
     changedChunk[8 + 25 + 8 + 3] ^= 0x10;
     std::vector<std::uint8_t> streamAndMore = rows;
     streamAndMore.push_back(0);
+    // The chunks of a one-pixel paletted PNG, and of a grey one of two pixels
+    // of 5 and 9, in rows with their filter bytes.
+    const Chunk header{"IHDR", headerData(1, 1, 8, 3, false)};
+    const Chunk palette{"PLTE", {1, 2, 3}};
+    const Chunk alphas{"tRNS", {0}};
+    const Chunk imageData{"IDAT", deflated({0, 0})};
+    const Chunk text{"teXt", bytesOf(std::string("Comment\0a second header follows", 31))};
+    const Chunk greyHeader{"IHDR", headerData(2, 1, 8, 0, false)};
+    const Chunk greyImageData{"IDAT", deflated({0, 5, 9})};
     const struct {
         const char *what;
         std::vector<std::uint8_t> bytes;
@@ -401,7 +454,6 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
         {"text", bytesOf("not a png at all, but long enough"), "not a PNG"},
         {"cut inside a chunk", {valid.begin(), valid.begin() + 40}, "PNG cut short"},
         {"without its end chunk", {valid.begin(), valid.end() - 12}, "PNG cut short"},
-        {"an empty image data chunk", withEmptyChunk("IDAT"), "empty PNG image data chunk"},
         {"a chunk a decoder must know", withEmptyChunk("ABCD"),
          "PNG chunk at byte 33 is of a kind that must be known and is not"},
         {"a byte of a chunk changed", changedChunk, "PNG chunk at byte 33 fails its checksum"},
@@ -416,6 +468,40 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
          "PNG image data goes on after its compressed stream"},
         {"a chunk after the stream", rgbaPng(3, 2, {rows, {0}}), "PNG image data goes on after its compressed stream"},
         {"no image data", rgbaPng(3, 2, {}), "PNG size 3x2 needs more than its 0 bytes of image data can hold"},
+        // The decoder would take a later header or palette over the checked
+        // one, and apply alphas that come after the image data.
+        {"a second, empty header after the image data", pngOfChunks({header, palette, imageData, text, {"IHDR", {}}}),
+         "PNG has a second header chunk at byte 121"},
+        {"a second header before the image data", pngOfChunks({header, palette, header, imageData}),
+         "PNG has a second header chunk at byte 48"},
+        {"a second palette", pngOfChunks({header, palette, palette, imageData}),
+         "PNG has a second palette chunk at byte 48"},
+        {"a second transparency", pngOfChunks({header, palette, alphas, alphas, imageData}),
+         "PNG has a second transparency chunk at byte 61"},
+        {"alphas before the palette", pngOfChunks({header, alphas, palette, imageData}),
+         "PNG palette at byte 46 after its transparency"},
+        {"alphas after the image data", pngOfChunks({header, palette, imageData, alphas}),
+         "PNG transparency at byte 78 after its image data"},
+        {"a transparent colour after the image data", pngOfChunks({greyHeader, greyImageData, {"tRNS", {0, 5}}}),
+         "PNG transparency at byte 66 after its image data"},
+        // Indices of 16 bits have no grey of 8 bits to come from.
+        {"a 16-bit paletted header",
+         pngOfChunks({{"IHDR", headerData(1, 1, 16, 3, false)}, palette, {"IDAT", deflated({0, 0, 0})}}),
+         "unknown PNG pixel format"},
+        // The decoder keeps the low byte of each sample, and would make the
+        // pixel of 5 transparent; no pixel matches these colours.
+        {"an 8-bit grey transparent colour of 0x0105", pngOfChunks({greyHeader, {"tRNS", {1, 5}}, greyImageData}),
+         "PNG transparent colour has a sample of 261, more than 8 bits hold"},
+        {"an RGB transparent colour of 0x0105, 5, 5",
+         pngOfChunks({{"IHDR", headerData(1, 1, 8, 2, false)},
+                      {"tRNS", {1, 5, 0, 5, 0, 5}},
+                      {"IDAT", deflated({0, 5, 5, 5})}}),
+         "PNG transparent colour has a sample of 261, more than 8 bits hold"},
+        {"a 2-bit grey transparent colour of 0x0102",
+         pngOfChunks({{"IHDR", headerData(1, 1, 2, 0, false)}, {"tRNS", {1, 2}}, {"IDAT", deflated({0, 0x80})}}),
+         "PNG transparent colour has a sample of 258, more than 2 bits hold"},
+        {"a grey transparent colour of three bytes", pngOfChunks({greyHeader, {"tRNS", {0, 5, 0}}, greyImageData}),
+         "PNG transparent colour of 3 bytes, its image's needs 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,25 +537,38 @@ TEST(PngDecode, ImageDataSplitOverChunksDecodes)
     }
 }
 
-// An empty image data chunk after the first is valid and carries nothing,
-// inside the compressed stream or after its end.
-TEST(PngDecode, EmptyImageDataChunksAfterTheFirstDecodeAsTheReferenceDecoder)
+// An empty image data chunk is valid and carries nothing, wherever it is:
+// before the compressed stream, inside it or after its end, in an image of
+// any kind. The decoder reads a copy without it, which keeps a transparent
+// colour.
+TEST(PngDecode, EmptyImageDataChunksDecodeAsTheReferenceDecoder)
 {
     const std::vector<std::uint8_t> rows = compressedRows(5, 4);
     const auto half = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+    std::mt19937 random(34);
     const struct {
         const char *what;
-        std::vector<std::vector<std::uint8_t>> imageData;
+        std::vector<std::uint8_t> png;
+        bool pattern = false; // whether it holds the RGBA pattern
     } cases[] = {
-        {"after the stream", {rows, {}}},
-        {"inside the stream", {{rows.begin(), half}, {}, {half, rows.end()}}},
+        {"before the stream", rgbaPng(5, 4, {{}, rows}), true},
+        {"before and after the stream", rgbaPng(5, 4, {{}, {}, rows, {}}), true},
+        {"inside the stream", rgbaPng(5, 4, {{rows.begin(), half}, {}, {half, rows.end()}}), true},
+        {"after the stream", rgbaPng(5, 4, {rows, {}}), true},
+        {"before a keyed grey image's stream",
+         withEmptyChunk(randomPng(5, 4, {LCT_GREY, 8}, true, random), "IDAT")},
+        {"before a keyed 16-bit RGB image's stream",
+         withEmptyChunk(randomPng(5, 4, {LCT_RGB, 16}, true, random), "IDAT")},
+        {"before a paletted image's stream",
+         withEmptyChunk(palettedPng(2, {3, 1, 0, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 90}), "IDAT")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<std::uint8_t> png = rgbaPng(5, 4, c.imageData);
         DecodedPng decoded;
-        ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(png, decoded));
-        EXPECT_EQ(pixelsOf(decoded), patternPixels(5, 4));
+        ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(c.png, decoded));
+        if (c.pattern) {
+            EXPECT_EQ(pixelsOf(decoded), patternPixels(5, 4));
+        }
     }
 }
 
@@ -480,18 +579,20 @@ TEST(PngDecode, EmptyImageDataChunksAfterTheFirstDecodeAsTheReferenceDecoder)
 // past the palette, image data past its stream), so it never decodes what
 // that one refuses; where that one decodes, ours may still refuse. Changes
 // to a palette and its alphas give another valid PNG, whose colours must be
-// the reference decoder's.
+// the reference decoder's; so do changes to a transparent colour.
 TEST(PngDecode, DamagedPngsDecodeAsTheReferenceDecoderOrAreRefused)
 {
     std::vector<std::uint8_t> colours(27);
     std::iota(colours.begin(), colours.end(), std::uint8_t{100});
+    std::mt19937 random(20261216);
     const std::vector<std::uint8_t> sources[] = {
         bytesOf(encodePng(patternPixels(9, 7), 9, 7)),
-        palettedPng(4, {0, 1, 2, 3, 4, 5, 6, 7, 8}, colours, {0, 64, 128, 192, 255}, false),
+        palettedPng(4, {0, 1, 2, 3, 4, 5, 6, 7, 8}, colours, {0, 64, 128, 192, 255}),
+        randomPng(9, 7, {LCT_GREY, 8}, true, random),
+        randomPng(9, 7, {LCT_RGB, 8}, true, random),
     };
-    std::mt19937 random(20261216);
     int changedAndDecoded = 0;
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 2000 * static_cast<int>(std::size(sources)); ++round) {
         SCOPED_TRACE(round);
         const std::vector<std::uint8_t> &valid = sources[round % std::size(sources)];
         std::vector<std::uint8_t> bytes = valid;

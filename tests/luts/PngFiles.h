@@ -7,7 +7,9 @@
 
 #include <lodepng.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,44 @@ inline std::string encodePng(const std::vector<std::uint8_t> &pixels, std::uint3
 {
     std::vector<unsigned char> png;
     lodepng::encode(png, pixels, width, height);
+    return {png.begin(), png.end()};
+}
+
+// How lodepng is to write a PNG: the colour type and depth as written, as
+// given, interlaced or not, with a transparent colour (grey takes the first
+// value) or a palette of RGBA colours.
+struct PngFormat {
+    LodePNGColorType type = LCT_RGBA;
+    unsigned depth = 8;
+    bool interlaced = false;
+    std::optional<std::array<unsigned, 3>> key{};
+    std::vector<std::array<unsigned char, 4>> palette{};
+};
+
+// The samples, packed rows in the format without filter bytes (a palette's
+// indices for a paletted one), as a PNG of width × height pixels. Empty when
+// lodepng cannot write them.
+inline std::vector<std::uint8_t> encodeAs(const std::vector<unsigned char> &samples, unsigned width, unsigned height,
+                                          const PngFormat &format)
+{
+    lodepng::State state;
+    for (LodePNGColorMode *mode : {&state.info_raw, &state.info_png.color}) {
+        mode->colortype = format.type;
+        mode->bitdepth = format.depth;
+        if (format.key) {
+            mode->key_defined = 1;
+            mode->key_r = (*format.key)[0];
+            mode->key_g = (*format.key)[1];
+            mode->key_b = (*format.key)[2];
+        }
+        for (const auto &[r, g, b, a] : format.palette)
+            lodepng_palette_add(mode, r, g, b, a);
+    }
+    state.info_png.interlace_method = format.interlaced ? 1 : 0;
+    state.encoder.auto_convert = 0;
+    std::vector<unsigned char> png;
+    if (lodepng::encode(png, samples, width, height, state) != 0)
+        return {};
     return {png.begin(), png.end()};
 }
 
