@@ -5,6 +5,7 @@
 #include "OfxStatusName.h"
 #include "ParamAssignment.h"
 #include "PluginLog.h"
+#include "SignalCleanup.h"
 
 #include "ofx/OfxParam.h"
 #include "shared/LogFilePath.h"
@@ -187,6 +188,7 @@ int run(const Options &options)
 
 int main(int argc, char **argv)
 {
+    removeTemporariesOnStopSignals();
     try {
         return run(parseOptions(argc, argv));
     } catch (const std::invalid_argument &e) {
