@@ -341,36 +341,41 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
 }
 
 // Another user's file in a sticky folder may be written but not renamed
-// over: it is written in place, and only once the new content is whole.
+// over: it is written in place, and only once the new content is whole. The
+// content waits in the folder, or elsewhere where the folder takes no file
+// from the writer.
 TEST_F(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make another user's file and to write as another user";
     fs::permissions(dir.path(), fs::perms(0755));
-    const fs::path folder = dir / "sticky", path = folder / "frame.exr";
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms(01777));
-    writeText(path, "earlier, longer content");
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    const ChildRun run = runInChild(
-        [&] {
-            ReplacingFile file(path);
-            file.write("new");
-            const std::string untouched = textOf(path) + " | " + namesShown(folder);
-            file.commit();
-            return untouched + "\n" + textOf(path);
-        },
-        Identity{kRender, kRender, {}});
-    EXPECT_EQ(run.report, "earlier, longer content | frame.exr\nnew");
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_uid, kNobody);
-    EXPECT_EQ(after.st_mode & 07777, 0666u);
-    EXPECT_EQ(namesIn(folder), std::set<std::string>{"frame.exr"});
+    for (const fs::perms folderMode : {fs::perms(01777), fs::perms(01755)}) {
+        SCOPED_TRACE(::testing::Message() << "folder mode " << std::oct << int(folderMode));
+        const fs::path folder = dir / std::to_string(int(folderMode)), path = folder / "frame.exr";
+        fs::create_directory(folder);
+        fs::permissions(folder, folderMode);
+        writeText(path, "earlier, longer content");
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const ChildRun run = runInChild(
+            [&] {
+                ReplacingFile file(path);
+                file.write("new");
+                const std::string untouched = textOf(path) + " | " + namesShown(folder);
+                file.commit();
+                return untouched + "\n" + textOf(path);
+            },
+            Identity{kRender, kRender, {}});
+        EXPECT_EQ(run.report, "earlier, longer content | frame.exr\nnew");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, kNobody);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"frame.exr"});
+    }
 }
 
 } // namespace
