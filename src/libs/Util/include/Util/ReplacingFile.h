@@ -14,10 +14,10 @@ namespace vexa {
 // held; a file never committed is removed, so a failed write leaves nothing
 // behind.
 //
-// Where the file system allows, the new file has no name until commit() (an
-// O_TMPFILE), so that even a killed process leaves nothing. Elsewhere it is a
-// hidden file next to the path, which NamedTemporaries remembers for a
-// program's signal handlers.
+// Where the file system allows (and /proc is there to name it), the new file
+// has no name until commit() (an O_TMPFILE), so that even a killed process
+// leaves nothing. Elsewhere it is a hidden file next to the path, which
+// NamedTemporaries remembers for a program's signal handlers.
 //
 // The new file gets what a direct write into the old one would have kept:
 // its group and owner where this process may set them, its extended
@@ -25,10 +25,11 @@ namespace vexa {
 //
 // Another user's file in a sticky folder (such as /tmp), which this process
 // may write but not rename over, is written in place instead: the bytes are
-// kept in an unnamed file meanwhile, and the file is only touched by
-// commit(), which empties it and copies them in. A failure during that copy
-// (a full disk, a file server gone) leaves the file partly written; any
-// failure before it leaves the file as it was.
+// kept in an unnamed file meanwhile (in the folder, else in the temporary
+// folder), and the file is only touched by commit(), which empties it and
+// copies them in. A failure during that copy (a full disk, a file server
+// gone) leaves the file partly written; any failure before it leaves the
+// file as it was.
 //
 // A link at the path stays: the file it names is the one replaced, or made if
 // it is not there yet. A device or a pipe at the path cannot be replaced; it
@@ -50,9 +51,11 @@ public:
     // Writes all of bytes; throws std::system_error when that fails.
     void write(std::string_view bytes);
 
-    // Flushes the file to the disk, closes it and renames it over the path.
-    // Throws std::system_error when any of that fails (a full disk, a file
-    // server that refuses the data on close), leaving the path as it was.
+    // Flushes the file to the disk, closes it and renames it over the path
+    // (or copies it into the file written in place). Throws
+    // std::system_error when any of that fails (a full disk, a file server
+    // that refuses the data on close), leaving the path as it was but for a
+    // failed copy in place.
     void commit();
 
 private:
