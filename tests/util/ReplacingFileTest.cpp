@@ -2,7 +2,7 @@
 
 #include "ChildRun.h"
 #include "FolderNames.h"
-#include "NamedTemporariesOnly.h"
+#include "HideOwnDescriptorsInProc.h"
 #include "ReplacingFileChecks.h"
 #include "TempDir.h"
 
