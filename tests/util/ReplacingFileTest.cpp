@@ -1,6 +1,9 @@
 #include "Util/ReplacingFile.h"
 
+#include "ChildRun.h"
 #include "FolderNames.h"
+#include "HideOwnDescriptorsInProc.h"
+#include "ReplacingFileChecks.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -9,14 +12,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,105 +31,52 @@ using vexa::ReplacingFile;
 
 class ReplacingFileTest : public testing::Test {
 protected:
-    static void writeText(const fs::path &path, const std::string &text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
-    static std::string textOf(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     TempDir dir;
 };
 
-// What a forked child reported, or how it ended.
-struct ChildRun {
-    std::string report;
-    int exitCode = -1;
-    int signal = 0;
-};
-
-constexpr uid_t kNobody = 65534;
-constexpr int kCannotDropRights = 77;
-
-// Runs body in a forked child and returns what it reported. An alarm ends
-// the child, should it block. As root, which permission bits do not stop,
-// the child first becomes user nobody when unprivileged is asked for.
-ChildRun runInChild(const std::function<std::string()> &body, bool unprivileged)
+// The names in folder, hidden ones with their random part shown as "*".
+std::string namesShown(const fs::path &folder)
 {
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
-        return {std::string("pipe: ") + std::strerror(errno)};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::alarm(30);
-        if (unprivileged && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            ::_exit(kCannotDropRights);
-        std::string report;
-        try {
-            report = body();
-        } catch (const std::exception &error) {
-            report = std::string("exception: ") + error.what();
-        }
-        const bool sent = ::write(channel[1], report.data(), report.size()) == ssize_t(report.size());
-        ::_exit(sent ? 0 : 1);
+    constexpr std::size_t kRandomPart = 16;
+    std::string shown;
+    for (std::string name : namesIn(folder)) {
+        if (name.starts_with('.') && name.size() > kRandomPart && name[name.size() - kRandomPart - 1] == '.')
+            name.replace(name.size() - kRandomPart, kRandomPart, "*");
+        shown += (shown.empty() ? "" : " ") + name;
     }
-    ::close(channel[1]);
-    ChildRun run;
-    if (child < 0) {
-        run.report = std::string("fork: ") + std::strerror(errno);
-        ::close(channel[0]);
-        return run;
-    }
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno != EINTR)
-            break;
-        if (got > 0)
-            run.report.append(buffer, std::size_t(got));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-        continue;
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        run.signal = WTERMSIG(status);
-    return run;
+    return shown;
 }
 
-// How replacing what path holds ended: "replaced", or the error's code and text.
-std::string replacingOutcome(const fs::path &path)
-{
-    try {
-        ReplacingFile file(path);
-        file.write("new");
-        file.commit();
-        return "replaced";
-    } catch (const std::system_error &error) {
-        return std::to_string(error.code().value()) + " " + error.what();
-    }
-}
-
+// Until the commit the new file has no name where the file system and /proc
+// let it be named later; elsewhere it is hidden beside the path.
 TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
 {
-    const fs::path path = dir / "look.cube";
-    writeText(path, "earlier");
-    ReplacingFile file(path);
-    file.write("new content");
-    EXPECT_EQ(textOf(path), "earlier");
-    const std::set<std::string> names = namesIn(dir.path());
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_THAT(*names.begin(), testing::StartsWith(".look.cube.")) << "hidden next to the path";
-    file.commit();
-    EXPECT_EQ(textOf(path), "new content");
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"look.cube"});
+    const struct {
+        const char *name;
+        bool hideProc;
+        const char *namesBeforeCommit;
+    } rows[] = {
+        {"unnamed", false, "look.cube"},
+        {"hidden, where /proc cannot name it", true, ".look.cube.* look.cube"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = dir / "look.cube";
+        writeText(path, "earlier");
+        const ChildRun run = runInChild([&] {
+            const std::string failure = row.hideProc ? hideOwnDescriptorsInProc() : "";
+            if (!failure.empty())
+                return failure;
+            ReplacingFile file(path);
+            file.write("new content");
+            const std::string before = textOf(path) + " | " + namesShown(dir.path());
+            file.commit();
+            return before + "\n" + textOf(path) + " | " + namesShown(dir.path());
+        });
+        if (run.report.starts_with("cannot hide"))
+            GTEST_SKIP() << run.report << " (needs root)";
+        EXPECT_EQ(run.report, std::string("earlier | ") + row.namesBeforeCommit + "\nnew content | look.cube");
+    }
 }
 
 // Without a commit, as after a write that threw, the path is as it was.
@@ -207,8 +156,8 @@ TEST_F(ReplacingFileTest, ANameInTheCurrentFolder)
                 report += (::chdir(folder.c_str()) == 0 ? replacingOutcome("look.cube") : "cannot enter") + "\n";
             return report;
         },
-        true);
-    if (run.exitCode == kCannotDropRights)
+        kNobodyIdentity);
+    if (run.exitCode == kCannotTakeIdentity)
         GTEST_SKIP() << "cannot become user nobody, and root may write in any folder";
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report, std::to_string(EACCES) + " cannot create a file in " + dir.path().string() +
@@ -281,8 +230,8 @@ TEST_F(ReplacingFileTest, AReadOnlyFileIsRefusedAndKept)
     fs::permissions(path, fs::perms(0444));
     ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    const ChildRun run = runInChild([&] { return replacingOutcome(path); }, true);
-    if (run.exitCode == kCannotDropRights)
+    const ChildRun run = runInChild([&] { return replacingOutcome(path); }, kNobodyIdentity);
+    if (run.exitCode == kCannotTakeIdentity)
         GTEST_SKIP() << "cannot become user nobody, and root writes any file";
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report, std::to_string(EACCES) + " cannot write " + path.string() + ": Permission denied");
@@ -317,13 +266,116 @@ TEST_F(ReplacingFileTest, APipeNobodyReadsIsAnError)
 {
     const fs::path fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const ChildRun run = runInChild([&] { return replacingOutcome(fifo); }, false);
+    const ChildRun run = runInChild([&] { return replacingOutcome(fifo); });
     ASSERT_NE(run.signal, SIGALRM) << "the open waited for a reader";
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.report, std::to_string(ENXIO) + " cannot open " + fifo.string() + ": No such device or address");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"pipe"});
+}
+
+// A writer killed before its commit leaves the earlier file, and nothing
+// beside it where the new file had no name yet.
+TEST_F(ReplacingFileTest, AKilledWriterLeavesNothing)
+{
+    const fs::path path = dir / "frame.exr";
+    writeText(path, "earlier");
+    const ChildRun run = runInChild([&] {
+        ReplacingFile file(path);
+        file.write(std::string(std::size_t{1} << 20, 'x'));
+        ::raise(SIGKILL);
+        return std::string("not killed");
+    });
+    EXPECT_EQ(run.signal, SIGKILL) << run.report;
+    EXPECT_EQ(textOf(path), "earlier");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"frame.exr"});
+}
+
+constexpr gid_t kGroupVfx = 4242;
+constexpr uid_t kArtist = 4201, kRender = 4202;
+
+// In a shared folder the file replaced keeps its owner and group as far as
+// the writer may set them, its extended attributes, and its mode bits, set-id
+// ones included.
+TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file and to write as other users";
+    const struct {
+        const char *name;
+        std::optional<Identity> writer;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    } rows[] = {
+        {"root keeps the owner", std::nullopt, 06775, kArtist, kGroupVfx},
+        {"a member of the group keeps the group", Identity{kRender, kRender, {kGroupVfx}}, 0664, kRender, kGroupVfx},
+        {"anybody else keeps neither", Identity{kRender, kRender, {}}, 0666, kRender, kRender},
+    };
+    fs::permissions(dir.path(), fs::perms(0755));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = dir / row.name, path = folder / "shot.exr";
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kGroupVfx), 0);
+        fs::permissions(folder, fs::perms(0777));
+        writeText(path, "earlier");
+        ASSERT_EQ(::chown(path.c_str(), kArtist, kGroupVfx), 0);
+        ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+        if (::setxattr(path.c_str(), "user.shot", "sh010", 5, 0) != 0)
+            GTEST_SKIP() << "the file system of " << dir.path() << " keeps no user attributes: " << std::strerror(errno);
+        const ChildRun run = runInChild([&] { return replacingOutcome(path); }, row.writer);
+        ASSERT_EQ(run.report, "replaced");
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, row.owner);
+        EXPECT_EQ(status.st_gid, row.group);
+        EXPECT_EQ(status.st_mode & 07777, row.mode);
+        char shot[16] = {};
+        EXPECT_EQ(::getxattr(path.c_str(), "user.shot", shot, sizeof shot), 5) << std::strerror(errno);
+        EXPECT_EQ(std::string(shot), "sh010");
+        EXPECT_EQ(textOf(path), "new");
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"shot.exr"});
+    }
+}
+
+// Another user's file in a sticky folder may be written but not renamed
+// over: it is written in place, and only once the new content is whole. The
+// content waits in the folder, or elsewhere where the folder takes no file
+// from the writer.
+TEST_F(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file and to write as another user";
+    fs::permissions(dir.path(), fs::perms(0755));
+    for (const fs::perms folderMode : {fs::perms(01777), fs::perms(01755)}) {
+        SCOPED_TRACE(::testing::Message() << "folder mode " << std::oct << int(folderMode));
+        const fs::path folder = dir / std::to_string(int(folderMode)), path = folder / "frame.exr";
+        fs::create_directory(folder);
+        fs::permissions(folder, folderMode);
+        writeText(path, "earlier, longer content");
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const ChildRun run = runInChild(
+            [&] {
+                ReplacingFile file(path);
+                file.write("new");
+                const std::string untouched = textOf(path) + " | " + namesShown(folder);
+                file.commit();
+                return untouched + "\n" + textOf(path);
+            },
+            Identity{kRender, kRender, {}});
+        EXPECT_EQ(run.report, "earlier, longer content | frame.exr\nnew");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, kNobody);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"frame.exr"});
+    }
 }
 
 } // namespace

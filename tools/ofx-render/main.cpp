@@ -7,6 +7,7 @@
 #include "OutputCheck.h"
 #include "ParamAssignment.h"
 #include "PluginLog.h"
+#include "SignalCleanup.h"
 
 #include "ofx/OfxParam.h"
 #include "shared/LogFilePath.h"
@@ -229,6 +230,7 @@ int run(const Options &options)
 
 int main(int argc, char **argv)
 {
+    removeTemporariesOnStopSignals();
     try {
         return run(parseOptions(argc, argv));
     } catch (const std::invalid_argument &e) {

@@ -1,0 +1,60 @@
+#include "Util/NamedTemporaries.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cstring>
+
+namespace vexa {
+namespace {
+
+// Only lock-free atomics may be read in a signal handler.
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+struct Place {
+    // Claimed by a writer, which then copies the name in.
+    std::atomic<bool> taken{false};
+    // The name is whole and may be removed.
+    std::atomic<bool> filled{false};
+    char path[PATH_MAX] = {};
+};
+
+// Enough for the files one process replaces at the same time.
+std::array<Place, 8> places;
+
+} // namespace
+
+int rememberNamedTemporary(const char *path) noexcept
+{
+    const std::size_t length = std::strlen(path);
+    if (length >= PATH_MAX)
+        return -1;
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        Place &place = places[index];
+        if (place.taken.exchange(true, std::memory_order_acquire))
+            continue;
+        std::memcpy(place.path, path, length + 1);
+        place.filled.store(true, std::memory_order_release);
+        return int(index);
+    }
+    return -1;
+}
+
+void forgetNamedTemporary(int place) noexcept
+{
+    if (place < 0 || std::size_t(place) >= places.size())
+        return;
+    places[std::size_t(place)].filled.store(false, std::memory_order_release);
+    places[std::size_t(place)].taken.store(false, std::memory_order_release);
+}
+
+void removeNamedTemporaries() noexcept
+{
+    for (Place &place : places)
+        if (place.filled.load(std::memory_order_acquire))
+            ::unlink(place.path);
+}
+
+} // namespace vexa

@@ -1,0 +1,116 @@
+#include "ReplacedAttributes.h"
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace vexa {
+namespace {
+
+// The file system has no such thing (a FUSE or vfat mount without owners,
+// modes or attributes).
+bool notKept(int error)
+{
+    return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// This process may not set it: a group it is not in, another owner, an
+// attribute of a namespace only the system sets, an id this namespace cannot
+// map.
+bool notOurs(int error)
+{
+    return error == EPERM || error == EACCES || error == EINVAL || notKept(error);
+}
+
+[[noreturn]] void throwErrno(const std::string &what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+struct stat statusOf(int fd, const fs::path &shown)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throwErrno("cannot inspect " + shown.string());
+    return status;
+}
+
+void giveOwner(int fd, const struct stat &was, const fs::path &shown)
+{
+    const struct stat now = statusOf(fd, shown);
+    if (now.st_gid != was.st_gid && ::fchown(fd, uid_t(-1), was.st_gid) != 0 && !notOurs(errno))
+        throwErrno("cannot set the group of " + shown.string());
+    if (now.st_uid != was.st_uid && ::fchown(fd, was.st_uid, gid_t(-1)) != 0 && !notOurs(errno))
+        throwErrno("cannot set the owner of " + shown.string());
+}
+
+// Reads something whose size is known only by asking, as listxattr and
+// getxattr return it; nothing when the file system keeps no attributes, this
+// process may not read them, or the attribute went meanwhile.
+template <typename Read>
+std::optional<std::vector<char>> readSized(Read read, const std::string &what)
+{
+    std::vector<char> bytes;
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0 && (notOurs(errno) || errno == ENODATA))
+            return std::nullopt;
+        if (size < 0)
+            throwErrno(what);
+        bytes.resize(std::size_t(size));
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(std::size_t(got));
+            return bytes;
+        }
+        // Grown since it was measured: measure again.
+        if (errno != ERANGE)
+            throwErrno(what);
+    }
+}
+
+void giveExtendedAttributes(int fd, const fs::path &replaced, const fs::path &shown)
+{
+    const std::string reading = "cannot read the attributes of " + replaced.string();
+    const std::vector<char> names =
+        readSized([&](char *into, std::size_t size) { return ::listxattr(replaced.c_str(), into, size); }, reading)
+            .value_or(std::vector<char>());
+    // The names follow one another, each ended by a zero byte.
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        const auto value = readSized(
+            [&](char *into, std::size_t size) { return ::getxattr(replaced.c_str(), name.c_str(), into, size); },
+            reading);
+        if (value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0 && !notOurs(errno))
+            throwErrno("cannot set the attribute " + name + " of " + shown.string());
+    }
+}
+
+void giveMode(int fd, const struct stat &was, const fs::path &shown)
+{
+    constexpr mode_t kModeBits = 07777;
+    const struct stat now = statusOf(fd, shown);
+    if ((now.st_mode & kModeBits) != (was.st_mode & kModeBits) && ::fchmod(fd, was.st_mode & kModeBits) != 0 &&
+        !notKept(errno))
+        throwErrno("cannot set the permissions of " + shown.string());
+}
+
+} // namespace
+
+void giveReplacedAttributes(int fd, const fs::path &replaced, const struct stat &was, const fs::path &shown)
+{
+    giveOwner(fd, was, shown);
+    // After the owner: a change of owner drops a file's capabilities.
+    giveExtendedAttributes(fd, replaced, shown);
+    giveMode(fd, was, shown);
+}
+
+} // namespace vexa

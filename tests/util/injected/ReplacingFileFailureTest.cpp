@@ -1,0 +1,92 @@
+#include "InjectedFailures.h"
+
+#include "ChildRun.h"
+#include "FolderNames.h"
+#include "HideOwnDescriptorsInProc.h"
+#include "ReplacingFileChecks.h"
+#include "TempDir.h"
+
+#include "Util/ReplacingFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder put where the file was after the writer started: the rename over
+// it fails, as on a shared folder where someone else did that.
+constexpr const char *kFolderAtThePath = "a folder at the path";
+
+// Each failure throws and keeps the earlier file, leaving nothing beside it,
+// whether the new file was unnamed until the commit or a hidden one; what a
+// file system cannot do, or what need not be done, fails nothing.
+TEST(ReplacingFileFailureTest, FailuresAtTheCommit)
+{
+    const struct {
+        const char *call; // the failing call, or kFolderAtThePath
+        int error;
+        mode_t earlierMode; // the new file is made 0644
+        const char *outcome;
+    } rows[] = {
+        {"fsync", EIO, 0644, "5 cannot flush "},
+        {"close", EIO, 0644, "5 cannot close "},
+        {"close", EINTR, 0644, "4 cannot close "},
+        {kFolderAtThePath, 0, 0644, "21 cannot rename "},
+        {"fchmod", EIO, 0600, "5 cannot set the permissions of "},
+        {"fchmod", ENOSYS, 0600, "replaced"},
+        {"fchmod", EOPNOTSUPP, 0600, "replaced"},
+        {"fchmod", EIO, 0644, "replaced"},
+    };
+    for (const bool named : {false, true}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(named ? "named" : "unnamed") + ", " + row.call +
+                         (row.error ? std::string(": ") + std::strerror(row.error) : ""));
+            const TempDir dir;
+            const fs::path path = dir / "frame.exr";
+            writeText(path, "earlier");
+            fs::permissions(path, fs::perms(row.earlierMode));
+            const ChildRun run = runInChild([&] {
+                const std::string failure = named ? hideOwnDescriptorsInProc() : "";
+                if (!failure.empty())
+                    return failure;
+                ::umask(022);
+                vexa::ReplacingFile file(path);
+                file.write("new");
+                if (row.call == kFolderAtThePath) {
+                    fs::remove(path);
+                    fs::create_directory(path);
+                    writeText(path / "kept", "earlier");
+                } else {
+                    injectFailure(row.call, row.error);
+                }
+                try {
+                    file.commit();
+                    return std::string("replaced");
+                } catch (const std::system_error &error) {
+                    return std::to_string(error.code().value()) + " " + error.what();
+                }
+            });
+            if (run.report.starts_with("cannot hide"))
+                GTEST_SKIP() << run.report << " (needs root)";
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_THAT(run.report, testing::StartsWith(row.outcome));
+            EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"frame.exr"}) << "left beside the file";
+            const bool replaced = std::string(row.outcome) == "replaced";
+            if (row.call == kFolderAtThePath)
+                EXPECT_EQ(textOf(path / "kept"), "earlier");
+            else
+                EXPECT_EQ(textOf(path), replaced ? "new" : "earlier");
+        }
+    }
+}
+
+} // namespace
