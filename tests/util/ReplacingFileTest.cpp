@@ -109,12 +109,7 @@ TEST_F(ReplacingFileTest, PathsThatCannotTakeAFile)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        try {
-            ReplacingFile file(row.path);
-            ADD_FAILURE() << "no error raised";
-        } catch (const std::system_error &error) {
-            EXPECT_EQ(error.code(), row.error);
-        }
+        EXPECT_EQ(openingError(row.path), row.error);
     }
     EXPECT_TRUE(namesIn(dir.path()).empty());
     std::string hidden = ".";
@@ -142,12 +137,7 @@ TEST_F(ReplacingFileTest, AFolderThroughWhichNoPathLeadsIsRefused)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.path);
-        try {
-            ReplacingFile replacing(row.path);
-            ADD_FAILURE() << "no error raised";
-        } catch (const std::system_error &error) {
-            EXPECT_EQ(error.code(), row.error);
-        }
+        EXPECT_EQ(openingError(row.path), row.error);
     }
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"plain"});
     EXPECT_EQ(namesIn(dir / "plain"), (std::set<std::string>{"file.exr", "link.cube"}));
