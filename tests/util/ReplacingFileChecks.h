@@ -33,3 +33,14 @@ inline std::string replacingOutcome(const std::filesystem::path &path)
         return std::to_string(error.code().value()) + " " + error.what();
     }
 }
+
+// The error of starting to replace path; none when it starts.
+inline std::error_code openingError(const std::filesystem::path &path)
+{
+    try {
+        vexa::ReplacingFile file(path);
+        return {};
+    } catch (const std::system_error &error) {
+        return error.code();
+    }
+}

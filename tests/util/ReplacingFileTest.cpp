@@ -109,18 +109,39 @@ TEST_F(ReplacingFileTest, PathsThatCannotTakeAFile)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        try {
-            ReplacingFile file(row.path);
-            ADD_FAILURE() << "no error raised";
-        } catch (const std::system_error &error) {
-            EXPECT_EQ(error.code(), row.error);
-        }
+        EXPECT_EQ(openingError(row.path), row.error);
     }
     EXPECT_TRUE(namesIn(dir.path()).empty());
     std::string hidden = ".";
     hidden += dir.path().filename().string();
     for (const std::string &name : namesIn(dir.path().parent_path()))
         EXPECT_THAT(name, testing::Not(testing::StartsWith(hidden))) << "left next to the folder";
+}
+
+// ".." steps out of the folder before it, as the kernel takes it: a path
+// through a folder that is not there, or through a file, names nothing, and
+// no file is written where the names left after a lexical ".." would lead.
+TEST_F(ReplacingFileTest, AFolderThroughWhichNoPathLeadsIsRefused)
+{
+    const fs::path file = dir / "plain/file.exr";
+    fs::create_directories(file.parent_path());
+    writeText(file, "earlier");
+    fs::create_symlink("missing/../look.cube", dir / "plain/link.cube");
+    const struct {
+        fs::path path;
+        std::errc error;
+    } rows[] = {
+        {dir / "missing/../look.cube", std::errc::no_such_file_or_directory},
+        {file / "../look.cube", std::errc::not_a_directory},
+        {dir / "plain/link.cube", std::errc::no_such_file_or_directory},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(openingError(row.path), row.error);
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"plain"});
+    EXPECT_EQ(namesIn(dir / "plain"), (std::set<std::string>{"file.exr", "link.cube"}));
+    EXPECT_EQ(textOf(file), "earlier");
 }
 
 // The fresh name of a long one must not be longer than a name can be.

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
@@ -31,28 +33,41 @@ namespace {
     throwError(errno, what);
 }
 
+// shown's file in path's folder as the kernel finds that folder: each ".."
+// steps out of the folder it follows, so "missing/../x" and "file/../x" name
+// nothing, as an open of them would say (a purely lexical resolution would
+// write ./x instead).
+fs::path inResolvedFolder(const fs::path &path, const fs::path &shown)
+{
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr), &std::free);
+    if (!resolved)
+        throwErrno("cannot resolve the folder of " + shown.string());
+    return fs::path(resolved.get()) / path.filename();
+}
+
 // The file a write to path reaches: links are followed, also one whose target
 // does not exist yet (a write creates that target, and the link stays).
 fs::path fileWrittenThrough(const fs::path &path)
 {
     // As many links as the kernel follows in one path.
     constexpr int kMaxLinks = 40;
-    std::error_code error, missing;
-    // Absolute, so that the folder of a name in the current one is known.
-    fs::path file = fs::absolute(path, error);
-    if (!error)
-        file = fs::weakly_canonical(file, error);
+    fs::path file = inResolvedFolder(path, path);
     // A file not there (yet) is no link; the write reports other faults.
-    for (int links = 0; !error && fs::is_symlink(fs::symlink_status(file, missing)); ++links) {
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(file.c_str(), &status) != 0 && errno != ENOENT)
+            throwErrno("cannot resolve " + path.string());
+        if (!S_ISLNK(status.st_mode))
+            return file;
         if (links == kMaxLinks)
             throwError(ELOOP, "cannot resolve " + path.string());
+        std::error_code error;
         const fs::path target = fs::read_symlink(file, error);
-        if (!error)
-            file = fs::weakly_canonical(file.parent_path() / target, error);
+        if (error)
+            throw std::system_error(error, "cannot resolve " + path.string());
+        file = inResolvedFolder(file.parent_path() / target, path);
     }
-    if (error)
-        throw std::system_error(error, "cannot resolve " + path.string());
-    return file;
 }
 
 void writeAll(int fd, std::string_view bytes, const fs::path &shown)
@@ -157,6 +172,9 @@ ReplacingFile::ReplacingFile(const fs::path &path)
 {
     if (path.empty())
         throwError(ENOENT, "no file name given");
+    // A trailing slash names a folder, there or not.
+    if (!path.has_filename())
+        throwError(EISDIR, path.string() + " names a folder");
     path_ = fileWrittenThrough(path);
     std::error_code error;
     const fs::file_status status = fs::status(path_, error);

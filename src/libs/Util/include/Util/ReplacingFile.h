@@ -36,8 +36,10 @@ namespace vexa {
 // is written to directly.
 class ReplacingFile {
 public:
-    // Throws std::system_error when the path names a folder, a file that may
-    // not be written, or a pipe nobody reads, or when nothing can be created
+    // The path's folder is found as an open finds it ("missing/../x" names
+    // nothing). Throws std::system_error when the path names a folder, a
+    // file that may not be written, a folder that is not there, or a pipe
+    // nobody reads, or when nothing can be created
     // for it.
     explicit ReplacingFile(const std::filesystem::path &path);
     ~ReplacingFile();
