@@ -5,7 +5,7 @@
 #include "ofx/ImageEffectDescriptor.h"
 #include "ofx/OfxCore.h"
 
-#include <string>
+#include <span>
 #include <vector>
 
 namespace OFX {
@@ -23,14 +23,15 @@ public:
     virtual void describeInContext(ImageEffectDescriptor &desc, ContextEnum context) = 0;
     // A new instance on the host's handle; the action dispatch owns it.
     virtual ImageEffect *createInstance(OfxImageEffectHandle handle, ContextEnum context) = 0;
-    virtual const std::string &getID() const = 0;
-    virtual const std::string &getUID() const = 0;
+    // The identifier the host finds the effect by.
+    virtual const char *getID() const = 0;
     virtual unsigned getMajorVersion() const = 0;
     virtual unsigned getMinorVersion() const = 0;
     virtual OfxPluginEntryPoint *getMainEntry() = 0;
 
 protected:
-    // Factories are static objects that live as long as the process.
+    // Factories are static objects that are never destroyed: the host calls
+    // their main entry, renders included, until its process has ended.
     ~PluginFactory() = default;
 };
 
@@ -55,19 +56,19 @@ protected:
     static inline PluginFactory *s_factory = nullptr;
 };
 
-// Keeps a factory's identifier, version and the unique key made from them.
+// Keeps a factory's identifier and version. The identifier is a string
+// literal: a factory holds no memory of its own, so the closed binary leaves
+// none behind.
 template <class FACTORY>
 class PluginFactoryHelper : public PluginFactory, public FactoryMainEntryHelper<FACTORY> {
 public:
-    PluginFactoryHelper(const std::string &id, unsigned majorVersion, unsigned minorVersion)
-        : id_(id), uid_(id + std::to_string(majorVersion) + std::to_string(minorVersion)),
-          majorVersion_(majorVersion), minorVersion_(minorVersion)
+    PluginFactoryHelper(const char *id, unsigned majorVersion, unsigned minorVersion)
+        : id_(id), majorVersion_(majorVersion), minorVersion_(minorVersion)
     {
         FactoryMainEntryHelper<FACTORY>::s_factory = this;
     }
 
-    const std::string &getID() const override { return id_; }
-    const std::string &getUID() const override { return uid_; }
+    const char *getID() const override { return id_; }
     unsigned getMajorVersion() const override { return majorVersion_; }
     unsigned getMinorVersion() const override { return minorVersion_; }
     OfxPluginEntryPoint *getMainEntry() override { return &FactoryMainEntryHelper<FACTORY>::mainEntry; }
@@ -76,8 +77,7 @@ protected:
     ~PluginFactoryHelper() = default;
 
 private:
-    std::string id_;
-    std::string uid_;
+    const char *id_;
     unsigned majorVersion_;
     unsigned minorVersion_;
 };
@@ -91,7 +91,10 @@ void getPluginIDs(PluginFactoryArray &ids);
 
 namespace Private {
 // The plug-in records handed to the host, built from the factories once.
-const std::vector<OfxPlugin> &pluginRecords();
+// The host reads a record on every action it sends, renders during its own
+// exit included: they stay in place, are never destroyed and hold no memory
+// of their own.
+std::span<const OfxPlugin> pluginRecords();
 } // namespace Private
 
 } // namespace OFX

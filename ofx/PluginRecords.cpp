@@ -1,29 +1,47 @@
 #include "ofx/PluginFactory.h"
 #include "ofx/Suites.h"
 
+#include <array>
+#include <stdexcept>
+#include <type_traits>
+
 namespace OFX {
 namespace Private {
 
 namespace {
-std::vector<OfxPlugin> buildRecords()
+
+// Room for every effect one bundle offers; a bundle with more offers none
+// (OfxGetNumberOfPlugins answers 0).
+constexpr std::size_t kMaxRecords = 8;
+
+struct Records {
+    std::array<OfxPlugin, kMaxRecords> records{};
+    std::size_t count = 0;
+};
+// Nothing of them is destroyed at exit or left on the heap.
+static_assert(std::is_trivially_destructible_v<Records>);
+
+Records buildRecords()
 {
     PluginFactoryArray factories;
     Plugin::getPluginIDs(factories);
-    std::vector<OfxPlugin> records;
-    records.reserve(factories.size());
+    if (factories.size() > kMaxRecords)
+        throw std::length_error("the bundle offers more effects than it has records for");
+    Records built;
     for (PluginFactory *factory : factories) {
-        records.push_back(OfxPlugin{kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion,
-                                    factory->getID().c_str(), factory->getMajorVersion(),
-                                    factory->getMinorVersion(), &setHost, factory->getMainEntry()});
+        built.records[built.count++] = OfxPlugin{kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion,
+                                                 factory->getID(), factory->getMajorVersion(),
+                                                 factory->getMinorVersion(), &setHost, factory->getMainEntry()};
     }
-    return records;
+    return built;
 }
+
 } // namespace
 
-const std::vector<OfxPlugin> &pluginRecords()
+std::span<const OfxPlugin> pluginRecords()
 {
-    static const std::vector<OfxPlugin> records = buildRecords();
-    return records;
+    static const Records records = buildRecords();
+    return {records.records.data(), records.count};
 }
 
 } // namespace Private

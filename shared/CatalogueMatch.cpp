@@ -1,5 +1,6 @@
 #include "shared/CatalogueMatch.h"
 
+#include "Util/NeverDestroyed.h"
 #include "shared/LUTCatalogue.h"
 #include "shared/LUTNameTables.h"
 #include "shared/Logger.h"
@@ -131,10 +132,10 @@ void matchLUTs()
 void resetLUTMatch()
 {
     std::lock_guard lock(g_lutMatchMutex);
-    g_lutMatches.clear();
-    g_notFoundX01s.clear();
-    g_lutCategories.clear();
-    g_paletteAOptionsArray.clear();
+    vexa::releaseContents(g_lutMatches);
+    vexa::releaseContents(g_notFoundX01s);
+    vexa::releaseContents(g_lutCategories);
+    vexa::releaseContents(g_paletteAOptionsArray);
     g_matched = false;
 }
 

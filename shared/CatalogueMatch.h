@@ -19,8 +19,8 @@ extern bool g_matched;
 // the next call runs again over what it left.
 void matchLUTs();
 
-// Forgets the match and empties every map it fills, so the next matchLUTs
-// starts as the first did. For the unload action: no instance may read the
+// Forgets the match and empties every map it fills, freeing their memory, so
+// the next matchLUTs starts as the first did. For the unload action: no instance may read the
 // catalogue then.
 void resetLUTMatch();
 

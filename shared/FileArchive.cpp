@@ -2,6 +2,7 @@
 
 #include "Util/Assert.h"
 #include "Util/LittleEndian.h"
+#include "Util/NeverDestroyed.h"
 #include "Util/RegularFile.h"
 #include "shared/ArchiveKey.h"
 
@@ -59,8 +60,7 @@ bool writeFully(int fd, const std::uint8_t *data, std::size_t size)
 // The descrambled index of the archive open on fd, or nothing when the file
 // is too short for its size field or its index, or a record's name or
 // payload does not lie inside it.
-std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
-                                                                       const std::vector<std::uint8_t> &key)
+std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd, std::span<const std::uint8_t> key)
 {
     const std::optional<std::uint64_t> fileSize = vexa::regular_file_size(fd);
     if (!fileSize || *fileSize < kSizeFieldSize)
@@ -99,14 +99,19 @@ std::optional<std::map<std::string, FileArchive::FILE_DESC>> readIndex(int fd,
 
 } // namespace
 
-void dobuf(std::vector<std::uint8_t> &buf, const std::vector<std::uint8_t> &key)
+void dobuf(std::vector<std::uint8_t> &buf, std::span<const std::uint8_t> key)
 {
     VEXA_ASSERT(!key.empty());
     for (std::size_t i = 0; i < buf.size(); ++i)
         buf[i] ^= key[i % key.size()];
 }
 
-FileArchive::FileArchive() : m_key(archiveKey()) {}
+FileArchive::FileArchive()
+{
+    const std::vector<std::uint8_t> key = archiveKey();
+    VEXA_ASSERT(key.size() == m_key.size());
+    std::ranges::copy(key, m_key.begin());
+}
 
 FileArchive::~FileArchive()
 {
@@ -117,8 +122,8 @@ FileArchive *FileArchive::getInstance()
 {
     // Users reach this under different locks of their own, so the creation
     // relies on the thread-safe initialisation of a local static.
-    static FileArchive instance;
-    return &instance;
+    static vexa::NeverDestroyed<FileArchive> instance;
+    return &instance.get();
 }
 
 bool FileArchive::openArchive(const std::string &path)
@@ -195,7 +200,7 @@ void FileArchive::closeLocked()
         ::close(m_fd);
         m_fd = -1;
     }
-    m_path.clear();
+    vexa::releaseContents(m_path);
     m_files.clear();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "shared/ArchiveKey.h"
+
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +32,9 @@ public:
     FileArchive &operator=(const FileArchive &) = delete;
 
     // The process-wide reader, created on the first call (thread-safe) and
-    // destroyed with the binary, which closes it.
+    // never destroyed: a render may still read through it while the host
+    // process exits. The unload action closes it, which leaves none of its
+    // memory or descriptors behind.
     static FileArchive *getInstance();
 
     // Opens the archive at path and loads its index. An archive whose index
@@ -38,8 +44,8 @@ public:
     // used as zero-terminated strings.
     bool readFile(const std::string &fileName, std::vector<std::uint8_t> &out);
     bool isOpened() const;
-    // Closes the file and forgets its index; the next openArchive starts
-    // afresh.
+    // Closes the file and forgets its index and path, freeing their memory;
+    // the next openArchive starts afresh.
     void closeArchive();
     // The index's entry names in byte order.
     std::vector<std::string> files() const;
@@ -57,10 +63,12 @@ private:
     std::string m_path;
     std::map<std::string, std::vector<std::uint8_t>> m_added;
     std::map<std::string, FILE_DESC> m_files;
-    std::vector<std::uint8_t> m_key;
+    // In the object itself: the process-wide reader holds no heap memory
+    // once closed.
+    std::array<std::uint8_t, kArchiveKeySize> m_key;
     mutable std::mutex m_mutex;
 };
 
 // Scrambles or descrambles buf in place: byte i is combined with key byte
 // i mod key size, so the key position starts at 0 for every block.
-void dobuf(std::vector<std::uint8_t> &buf, const std::vector<std::uint8_t> &key);
+void dobuf(std::vector<std::uint8_t> &buf, std::span<const std::uint8_t> key);

@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
-// The catalogue behind the LUT choices. The match fills these maps once,
-// during the factory's load action; everything else reads them without a lock
-// afterwards.
+// The catalogue behind the LUT choices. The match (CatalogueMatch.h) fills
+// these maps during the factory's load action, and fills them again at a
+// later load while no run has read a look; the unload action empties them.
+// The host runs neither action while an instance exists, so instances and
+// their renders read the maps without a lock. They are never destroyed: a
+// render may still read them while the host process exits.
 
 // What the library says about one expected or found look; an empty category
 // marks a record that no look has filled yet.
@@ -35,13 +38,13 @@ struct PaletteAOptions {
 using LUTRows = std::map<std::string, LUT>;
 
 // Normalised look name -> table name -> record.
-extern std::map<std::string, std::map<std::string, LutMatch>, ci_less> g_lutMatches;
+extern std::map<std::string, std::map<std::string, LutMatch>, ci_less> &g_lutMatches;
 
 // (category, look name) of library looks that fit no table.
-extern std::vector<std::pair<std::string, std::string>> g_notFoundX01s;
+extern std::vector<std::pair<std::string, std::string>> &g_notFoundX01s;
 
 // Table name -> rows.
-extern std::map<std::string, LUTRows> g_lutCategories;
+extern std::map<std::string, LUTRows> &g_lutCategories;
 
 // Palette name -> palette.
-extern std::map<std::string, PaletteAOptions> g_paletteAOptionsArray;
+extern std::map<std::string, PaletteAOptions> &g_paletteAOptionsArray;

@@ -1,5 +1,7 @@
 #include "shared/LUTNameTables.h"
 
+#include "Util/NeverDestroyed.h"
+
 #include <iterator>
 
 // No built-in row carries a uid: every uid of the catalogue comes from a look
@@ -8,9 +10,19 @@
 // The gamut-limit (mind the capital I of the red one) and zones rows are
 // loaded from the archive by their file.
 
-const LUT g_gamutRLUT{"R_Gamut_Limit", "R_Gamut_LImit", ""};
-const LUT g_gamutGLUT{"G_Gamut_Limit", "G_Gamut_Limit", ""};
-const LUT g_gamutBLUT{"B_Gamut_Limit", "B_Gamut_Limit", ""};
+// Their names fit in the strings themselves, so these rows, never destroyed,
+// leave nothing on the heap when a host closes the binary.
+namespace {
+vexa::NeverDestroyed<const LUT> g_gamutRRow{"R_Gamut_Limit", "R_Gamut_LImit", ""};
+vexa::NeverDestroyed<const LUT> g_gamutGRow{"G_Gamut_Limit", "G_Gamut_Limit", ""};
+vexa::NeverDestroyed<const LUT> g_gamutBRow{"B_Gamut_Limit", "B_Gamut_Limit", ""};
+vexa::NeverDestroyed<const LUT> g_zonesRow{"VD Zones", "VD_ZONES_000", ""};
+} // namespace
+
+constinit const LUT &g_gamutRLUT = g_gamutRRow.get();
+constinit const LUT &g_gamutGLUT = g_gamutGRow.get();
+constinit const LUT &g_gamutBLUT = g_gamutBRow.get();
+constinit const LUT &g_paletteVDTestLUT = g_zonesRow.get();
 
 const LUT _g_postProcessLUT[] = {
     {"FPE", "FPE", ""},
@@ -194,8 +206,6 @@ const LUT _g_printLutNames[] = {
     {"KODAK 2383 MODERN", "KODAK 2383 MODERN", ""},
     {"Kodak 2393 Gen2", "Kodak 2393 Gen2", ""},
 };
-
-const LUT g_paletteVDTestLUT{"VD Zones", "VD_ZONES_000", ""};
 
 // The name is the global's name without its leading underscore.
 #define LUT_TABLE(name) {_##name, std::ssize(_##name), #name}

@@ -36,11 +36,12 @@ struct LutTableDesc {
 
 extern const std::array<LutTableDesc, 10> g_allLUTs;
 
-// Archive entries that every render may need, outside the catalogue.
-extern const LUT g_gamutRLUT;
-extern const LUT g_gamutGLUT;
-extern const LUT g_gamutBLUT;
-extern const LUT g_paletteVDTestLUT;
+// Archive entries that every render may need, outside the catalogue. Never
+// destroyed: a render may still read them while the host process exits.
+extern const LUT &g_gamutRLUT;
+extern const LUT &g_gamutGLUT;
+extern const LUT &g_gamutBLUT;
+extern const LUT &g_paletteVDTestLUT;
 
 // Test and overlay images of the archive folder "test_images/".
 inline constexpr std::string_view testLightRampFile = "LightnesRamp.png";

@@ -1,5 +1,6 @@
 #include "shared/Logger.h"
 
+#include "Util/NeverDestroyed.h"
 #include "shared/LogFilePath.h"
 #include "shared/X02Path.h"
 
@@ -8,13 +9,18 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <type_traits>
 
 namespace glLog {
 
-std::shared_ptr<spdlog::logger> s_logger;
+namespace {
+constinit vexa::NeverDestroyed<std::shared_ptr<spdlog::logger>> g_fileLogger;
+} // namespace
+
+constinit std::shared_ptr<spdlog::logger> &s_logger = g_fileLogger.get();
 
 namespace {
 
@@ -23,11 +29,6 @@ constexpr const char *kPattern = "[%Y-%m-%d %T.%e] [%n] [%l] %v";
 constexpr std::size_t kMaxFileSize = 5242880;
 constexpr std::size_t kMaxFiles = 4;
 
-// Releases the logger at process exit, while its sink can still flush.
-struct ReleaseAtExit {
-    ~ReleaseAtExit() { s_logger.reset(); }
-} g_releaseAtExit;
-
 void configure(spdlog::logger &logger)
 {
     logger.set_level(spdlog::level::info);
@@ -35,31 +36,6 @@ void configure(spdlog::logger &logger)
     // on disk by then, not in the sink's buffer.
     logger.flush_on(spdlog::level::err);
     logger.set_formatter(std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::local, "\n"));
-}
-
-// Where messages go while there is no log file: the host must keep its
-// effect even when the folder tree cannot be written.
-std::shared_ptr<spdlog::logger> &standardErrorLogger()
-{
-    static std::shared_ptr<spdlog::logger> logger = [] {
-        auto made = std::make_shared<spdlog::logger>(kLoggerName, std::make_shared<spdlog::sinks::stderr_sink_mt>());
-        configure(*made);
-        return made;
-    }();
-    return logger;
-}
-
-std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
-{
-    const std::string logs = ::detail::getX02PathUnder(root, X02PATH_LOGS);
-    if (logs.empty())
-        throw std::runtime_error("no Logs folder");
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/" + kLogFileName, kMaxFileSize,
-                                                                       kMaxFiles, false);
-    auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
-    spdlog::initialize_logger(logger);
-    configure(*logger);
-    return logger;
 }
 
 // While no log file can be opened every call tries again, and such calls can
@@ -80,6 +56,63 @@ bool g_creating = false;
 // process, not one per message.
 bool g_reportedUnopenable = false;
 
+// Where messages go while there is no log file: the host must keep its
+// effect even when the folder tree cannot be written. Made under the
+// creation lock.
+constinit vexa::NeverDestroyed<std::shared_ptr<spdlog::logger>> g_standardErrorLogger;
+
+std::shared_ptr<spdlog::logger> &standardErrorLogger()
+{
+    std::shared_ptr<spdlog::logger> &logger = g_standardErrorLogger.get();
+    if (!logger) {
+        logger = std::make_shared<spdlog::logger>(kLoggerName, std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        configure(*logger);
+    }
+    return logger;
+}
+
+// spdlog's registry is spdlog's own static and is destroyed at exit, while
+// renders may still log: the look-document reader writes to its default
+// logger, which this reference keeps alive, and a file logger created after
+// the registry's end is not registered in it. Both under the creation lock.
+constinit vexa::NeverDestroyed<std::shared_ptr<spdlog::logger>> g_spdlogDefaultLogger;
+bool g_registryEnded = false;
+bool g_watchingRegistry = false;
+
+void noteRegistryEnd()
+{
+    std::lock_guard lock(creationMutex());
+    g_registryEnded = true;
+}
+
+void holdSpdlogDefaultLogger()
+{
+    if (g_spdlogDefaultLogger.get())
+        return;
+    // Creates the registry when nothing has yet.
+    g_spdlogDefaultLogger.get() = spdlog::default_logger();
+    // Registered after the registry was made, so the exit (or the closing of
+    // the binary) runs it before the registry's destructor.
+    if (!g_watchingRegistry)
+        std::atexit(noteRegistryEnd);
+    g_watchingRegistry = true;
+}
+
+std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
+{
+    const std::string logs = ::detail::getX02PathUnder(root, X02PATH_LOGS);
+    if (logs.empty())
+        throw std::runtime_error("no Logs folder");
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logs + "/" + kLogFileName, kMaxFileSize,
+                                                                       kMaxFiles, false);
+    auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
+    configure(*logger);
+    // Other parts of the process find it by its name.
+    if (!g_registryEnded)
+        spdlog::register_logger(logger);
+    return logger;
+}
+
 } // namespace
 
 namespace detail {
@@ -93,6 +126,7 @@ std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
     // lead back here.
     if (g_creating)
         return standardErrorLogger();
+    holdSpdlogDefaultLogger();
     g_creating = true;
     try {
         s_logger = createFileLogger(root);
@@ -110,6 +144,16 @@ std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
 std::shared_ptr<spdlog::logger> &GetLogger()
 {
     return detail::GetLoggerUnder(kX02InstallRoot);
+}
+
+void ReleaseLoggers()
+{
+    std::lock_guard lock(creationMutex());
+    if (s_logger && !g_registryEnded)
+        spdlog::drop(kLoggerName);
+    s_logger.reset();
+    g_standardErrorLogger.get().reset();
+    g_spdlogDefaultLogger.get().reset();
 }
 
 } // namespace glLog

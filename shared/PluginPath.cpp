@@ -1,3 +1,14 @@
 #include "shared/PluginPath.h"
 
-std::string g_pluginPath;
+#include "Util/NeverDestroyed.h"
+
+namespace {
+constinit vexa::NeverDestroyed<std::string> g_pluginPathStorage;
+} // namespace
+
+constinit std::string &g_pluginPath = g_pluginPathStorage.get();
+
+void forgetPluginPath()
+{
+    vexa::releaseContents(g_pluginPath);
+}

@@ -1,5 +1,6 @@
 #include "sources/TintoraFactory.h"
 
+#include "Util/NeverDestroyed.h"
 #include "ofx/HostDescription.h"
 #include "shared/CatalogueMatch.h"
 #include "shared/FileArchive.h"
@@ -38,7 +39,9 @@ void TintoraFactory_MX::load()
 }
 
 // The host unloads only when no instance exists and no render runs, so
-// nothing can hold a table, an image or a catalogue row meanwhile.
+// nothing can hold a table, an image or a catalogue row meanwhile. What the
+// plug-in keeps is never destroyed (renders may run while the host exits),
+// so this is where it lets go of all of it: a host may close the binary next.
 void TintoraFactory_MX::unload()
 {
     releaseCachedLUTs();
@@ -46,6 +49,10 @@ void TintoraFactory_MX::unload()
     FileArchive::getInstance()->closeArchive();
     resetLUTMatch();
     OpenCLKernel::releaseAll();
+    // Describe, which follows every load, reports it again.
+    forgetPluginPath();
+    // Last: the steps above may log.
+    glLog::ReleaseLoggers();
 }
 
 OFX::ImageEffect *TintoraFactory_MX::createInstance(OfxImageEffectHandle handle, OFX::ContextEnum)
@@ -89,8 +96,8 @@ namespace Plugin {
 
 void getPluginIDs(PluginFactoryArray &ids)
 {
-    static TintoraBeta2::TintoraFactory_MX factory;
-    ids.push_back(&factory);
+    static vexa::NeverDestroyed<TintoraBeta2::TintoraFactory_MX> factory;
+    ids.push_back(&factory.get());
 }
 
 } // namespace Plugin

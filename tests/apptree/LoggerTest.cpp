@@ -158,6 +158,28 @@ TEST_F(LoggerTest, FileLoggerIsRegisteredUnderItsName)
     EXPECT_NE(readFile(logFile()).find("[warning] found by name\n"), std::string::npos) << readFile(logFile());
 }
 
+// What the unload action does before a host may close the binary: the file
+// is closed with every line in it, and the next use opens it again under the
+// same name, as a first load does.
+TEST_F(LoggerTest, ReleasedLoggersCloseTheFileAndTheNextUseStartsAfresh)
+{
+    glLog::detail::GetLoggerUnder(root())->info("before the release");
+    glLog::ReleaseLoggers();
+    EXPECT_FALSE(glLog::s_logger);
+    EXPECT_FALSE(spdlog::get("Shadeforge OFX"));
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        EXPECT_NE(fs::read_symlink(entry.path(), error), logFile()) << "the log file is still open";
+    }
+    EXPECT_NE(readFile(logFile()).find("[info] before the release\n"), std::string::npos) << readFile(logFile());
+
+    testing::internal::CaptureStderr();
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(&logger, &glLog::s_logger);
+    EXPECT_EQ(spdlog::get("Shadeforge OFX"), logger);
+}
+
 // A new session continues the file of the last one instead of pushing it
 // aside, so a crash report still finds the lines before the restart.
 TEST_F(LoggerTest, AnEarlierLogIsContinued)

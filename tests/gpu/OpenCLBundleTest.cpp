@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -162,19 +163,35 @@ TEST_F(OpenCLBundleTest, BuildsOncePerCommandQueue)
     EXPECT_EQ(logLinesWith({built}), 2u) << "one build for the two renders on the first queue, one for the second";
 }
 
+// How many references the context has: the host's own and those of what was
+// made in it and not yet released.
+cl_uint contextReferences(cl_context context)
+{
+    cl_uint references = 0;
+    if (clGetContextInfo(context, CL_CONTEXT_REFERENCE_COUNT, sizeof references, &references, nullptr) != CL_SUCCESS)
+        return 0;
+    return references;
+}
+
 // The unload action lets go of the kernels, and of the host contexts they
 // hold: the next load builds again for the same queue.
 TEST_F(OpenCLBundleTest, UnloadReleasesTheQueuesKernels)
 {
     const char *built = "Built the OpenCL kernel for a command queue";
     inChild([&] {
+        const cl_uint referencesBefore = contextReferences(device().context());
         open(builtBundle());
         attach({{0, 0, 40, 8}});
         const bool first = renderOn(device().queue()) == kOfxStatOK;
         const bool unloaded = plugin->destroyInstance() == kOfxStatOK && plugin->unload() == kOfxStatOK;
+        const cl_uint referencesAfter = contextReferences(device().context());
         open(builtBundle());
         attach({{0, 0, 40, 8}});
-        return holds(first, "render before the unload") && holds(unloaded, "instance destroyed and unloaded") &&
+        return holds(referencesBefore > 0, "the context answers its reference count") &&
+               holds(referencesAfter == referencesBefore,
+                     "the context's references after the unload: " + std::to_string(referencesAfter) + ", before the " +
+                         "first render: " + std::to_string(referencesBefore)) &&
+               holds(first, "render before the unload") && holds(unloaded, "instance destroyed and unloaded") &&
                holds(renderOn(device().queue()) == kOfxStatOK, "render after the next load") &&
                holds(output->pixel(3, 3)[0] != kUntouched, "output written");
     });

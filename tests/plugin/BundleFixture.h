@@ -36,6 +36,12 @@ protected:
     std::unique_ptr<testhost::HostedPlugin> plugin;
 };
 
+// Tests that open the bundle themselves, each the way the host it plays does.
+class SelfLoadingBundleTest : public BundleTest {
+protected:
+    void SetUp() override { ASSERT_FALSE(bundlePath().empty()) << "SHADEFORGE_BUNDLE is not set"; }
+};
+
 // The log reaches its file through the file's own buffering, complete once
 // the host process has ended: describe runs in a child that then exits.
 inline std::vector<std::string> logLinesOfAChildThatDescribed(testhost::HostedPlugin &plugin)

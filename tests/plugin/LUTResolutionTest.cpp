@@ -78,7 +78,7 @@ protected:
     Frame kernelFrame(const ParamValues &values, int width, int height)
     {
         testhost::TestHost host;
-        testhost::HostedPlugin inProcess(host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().at(0)),
+        testhost::HostedPlugin inProcess(host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().front()),
                                          bundlePath());
         OfxStatus status = kOfxStatFailed;
         const Frame unused = renderFrame(inProcess, values, 1, 1, status);

@@ -52,7 +52,7 @@ TEST_F(BundleTest, RendersExactlyWhatThePluginComputesInProcess)
     const std::vector<float> fromBundle = renderLook(*plugin);
 
     testhost::TestHost inProcessHost;
-    testhost::HostedPlugin inProcess(inProcessHost, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().at(0)),
+    testhost::HostedPlugin inProcess(inProcessHost, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().front()),
                                      bundlePath());
     const std::vector<float> reference = renderLook(inProcess);
 

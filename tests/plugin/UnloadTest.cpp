@@ -1,5 +1,6 @@
 #include "BundleCopy.h"
 #include "BundleFixture.h"
+#include "CacheFillingValues.h"
 
 #include "ofx/OfxParam.h"
 #include "tests/catalogue/LookLibraryFiles.h"
@@ -25,14 +26,6 @@ using testhost::HostImage;
 using testhost::ParamValues;
 
 constexpr OfxRectI kBounds{0, 0, 64, 36};
-
-// Library looks in three stages, an archive table and two test images: every
-// cache the renders fill.
-const ParamValues kLibraryLooksAndTestImages{
-    {"idtProfile", 1},         {"outputProfileOptions", 1}, {"contrastOptions", 1},
-    {"contrastIntensity", 1.0}, {"gamutRAdjust", 1},         {"gamutRAdjustValue", 20.0},
-    {"testVDLUTToggle", 1},    {"testVDOverlayToggle", 1},  {"testRampToggle", 1},
-};
 
 // What each open descriptor of the process refers to, sorted.
 std::vector<std::string> openDescriptors()
@@ -84,10 +77,7 @@ std::vector<float> loadAndRender(testhost::HostedPlugin &plugin, const ParamValu
 
 // A host that opens the binary for a job and closes it again, as pipelines
 // do, many times in one process.
-class ClosingHostTest : public BundleTest {
-protected:
-    void SetUp() override { ASSERT_FALSE(bundlePath().empty()) << "SHADEFORGE_BUNDLE is not set"; }
-};
+using ClosingHostTest = SelfLoadingBundleTest;
 
 TEST_F(ClosingHostTest, LoadRenderUnloadCyclesLeaveNothingBehind)
 {

@@ -23,7 +23,7 @@ protected:
         CatalogueFixture::SetUp();
         host = std::make_unique<testhost::TestHost>(config);
         plugin = std::make_unique<testhost::HostedPlugin>(
-            *host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().at(0)), "/opt/test/Shadeforge.ofx.bundle");
+            *host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().front()), "/opt/test/Shadeforge.ofx.bundle");
         ASSERT_EQ(plugin->load(), kOfxStatOK);
         addLooks("g_idtProfileLUTs", {"Cam A", "Cam B"});
         addLooks("g_outProfileLUTs", {"Out A", "Out B", "Out C"});
