@@ -111,8 +111,8 @@ TEST(ExrFiles, AFolderThatCannotTakeTheFileIsNamed)
         writeExr(path, makeTestFrame(4, 4));
         FAIL() << "written";
     } catch (const std::runtime_error &e) {
-        EXPECT_THAT(e.what(), testing::StartsWith("cannot write " + path + ": cannot create a file in " +
-                                                  dir.file("missing") + ": No such file or directory"));
+        EXPECT_THAT(e.what(), testing::StartsWith("cannot write " + path + ": cannot resolve the folder of " + path +
+                                                  ": No such file or directory"));
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
