@@ -3,7 +3,7 @@
 #include "Util/NeverDestroyed.h"
 
 namespace {
-constinit vexa::NeverDestroyed<std::string> g_pluginPathStorage;
+vexa::NeverDestroyed<std::string> g_pluginPathStorage;
 } // namespace
 
 constinit std::string &g_pluginPath = g_pluginPathStorage.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 namespace vexa {
@@ -13,7 +14,14 @@ template <typename T>
 class NeverDestroyed {
 public:
     template <typename... Args>
+        requires(!std::is_aggregate_v<T>)
     constexpr explicit NeverDestroyed(Args &&...args) : value_(std::forward<Args>(args)...)
+    {
+    }
+    // Clang before 16 cannot initialise an aggregate from parentheses.
+    template <typename... Args>
+        requires std::is_aggregate_v<T>
+    constexpr explicit NeverDestroyed(Args &&...args) : value_{std::forward<Args>(args)...}
     {
     }
     ~NeverDestroyed() {}
