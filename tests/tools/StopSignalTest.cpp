@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,11 +79,48 @@ std::string pathOfEvent(const fanotify_event_metadata &event)
     return length > 0 ? std::string(path, std::size_t(length)) : std::string();
 }
 
+// The signal mask a /proc status file shows on the line that starts with key.
+std::uint64_t maskIn(const fs::path &status, const std::string &key)
+{
+    std::ifstream in(status);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key))
+            return std::stoull(line.substr(key.size()), nullptr, 16);
+    return 0;
+}
+
+bool inMask(std::uint64_t mask, int signal)
+{
+    return (mask >> (signal - 1)) & 1;
+}
+
+// Whether a signal sent to the process may still be taken by one of its
+// threads: it is pending for the process and some thread does not hold it.
+bool signalStillToBeTaken(pid_t process, int signal)
+{
+    const fs::path proc = "/proc/" + std::to_string(process);
+    if (!inMask(maskIn(proc / "status", "ShdPnd:"), signal))
+        return false;
+    std::error_code gone;
+    for (const auto &task : fs::directory_iterator(proc / "task", gone))
+        if (!inMask(maskIn(task.path() / "status", "SigBlk:"), signal))
+            return true;
+    return false;
+}
+
 // SIGTERM while ofx-render creates its hidden temporary (on a system whose
 // /proc cannot name an unnamed file): the earlier frame stays and nothing is
 // left beside it. The open that creates the temporary is held by fanotify
 // until the signal is sent, so that the signal comes at that very moment.
-TEST(OfxRender, AStopSignalWhileWritingLeavesTheEarlierFrameAndNothingElse)
+// With OpenCL, the OpenCL runtime's threads are alive and the signal goes to
+// one of them rather than to the thread that is making the file.
+class OfxRenderStopSignal : public testing::TestWithParam<std::vector<std::string>> {};
+
+INSTANTIATE_TEST_SUITE_P(OnEachDevice, OfxRenderStopSignal,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--gpu", "opencl"}),
+                         [](const auto &info) { return info.param.empty() ? "Cpu" : "OpenCL"; });
+
+TEST_P(OfxRenderStopSignal, WhileWritingLeavesTheEarlierFrameAndNothingElse)
 {
     const TempDir dir;
     const fs::path out = dir / "frame.exr";
@@ -93,8 +132,8 @@ TEST(OfxRender, AStopSignalWhileWritingLeavesTheEarlierFrameAndNothingElse)
                               dir.path().c_str()),
               0)
         << std::strerror(errno);
-    const std::vector<std::string> args = {OFX_RENDER_PATH, "--bundle", bundle(), "--size", "64x32",
-                                           "--output", out.string()};
+    std::vector<std::string> args = {OFX_RENDER_PATH, "--bundle", bundle(), "--size", "64x32", "--output", out.string()};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
     std::vector<char *> argv;
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
@@ -127,8 +166,18 @@ TEST(OfxRender, AStopSignalWhileWritingLeavesTheEarlierFrameAndNothingElse)
         ssize_t got = ::read(fanotify, buffer, sizeof buffer);
         for (auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer); got > 0 && FAN_EVENT_OK(event, got);
              event = FAN_EVENT_NEXT(event, got)) {
-            if (!signalled && fs::path(pathOfEvent(*event)).filename().string().starts_with(".frame.exr."))
+            if (!signalled && fs::path(pathOfEvent(*event)).filename().string().starts_with(".frame.exr.")) {
                 signalled = ::kill(child, SIGTERM) == 0;
+                // The open stays held until a thread has taken the signal
+                // (its handler runs while the file is being made) or none
+                // can take it before the open returns.
+                pollfd ended{process, POLLIN, 0};
+                for (int waited = 0; signalled && signalStillToBeTaken(child, SIGTERM) && ::poll(&ended, 1, 1) == 0;)
+                    if (++waited == kPatienceMs) {
+                        ADD_FAILURE() << "no thread of ofx-render took SIGTERM in time";
+                        break;
+                    }
+            }
             const fanotify_response allow{event->fd, FAN_ALLOW};
             EXPECT_EQ(::write(fanotify, &allow, sizeof allow), ssize_t(sizeof allow));
             ::close(event->fd);

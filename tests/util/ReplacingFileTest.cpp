@@ -16,11 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <cstdint>
+#include <initializer_list>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -317,8 +321,8 @@ constexpr gid_t kGroupVfx = 4242;
 constexpr uid_t kArtist = 4201, kRender = 4202;
 
 // In a shared folder the file replaced keeps its owner and group as far as
-// the writer may set them, its extended attributes, and its mode bits, set-id
-// ones included.
+// the writer may set them, its extended attributes, and its mode bits; a
+// set-id bit only with the owner or group it runs the file as.
 TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
 {
     if (::geteuid() != 0)
@@ -327,12 +331,17 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
         const char *name;
         std::optional<Identity> writer;
         mode_t mode;
+        mode_t keptMode;
         uid_t owner;
         gid_t group;
     } rows[] = {
-        {"root keeps the owner", std::nullopt, 06775, kArtist, kGroupVfx},
-        {"a member of the group keeps the group", Identity{kRender, kRender, {kGroupVfx}}, 0664, kRender, kGroupVfx},
-        {"anybody else keeps neither", Identity{kRender, kRender, {}}, 0666, kRender, kRender},
+        {"root keeps the owner", std::nullopt, 06775, 06775, kArtist, kGroupVfx},
+        {"a member of the group keeps the group", Identity{kRender, kRender, {kGroupVfx}}, 0664, 0664, kRender,
+         kGroupVfx},
+        {"anybody else keeps neither", Identity{kRender, kRender, {}}, 0666, 0666, kRender, kRender},
+        {"a member of the group keeps its set-group-id bit only", Identity{kRender, kRender, {kGroupVfx}}, 06777,
+         02777, kRender, kGroupVfx},
+        {"anybody else keeps no set-id bit", Identity{kRender, kRender, {}}, 06777, 0777, kRender, kRender},
     };
     fs::permissions(dir.path(), fs::perms(0755));
     for (const auto &row : rows) {
@@ -352,13 +361,81 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_uid, row.owner);
         EXPECT_EQ(status.st_gid, row.group);
-        EXPECT_EQ(status.st_mode & 07777, row.mode);
+        EXPECT_EQ(status.st_mode & 07777, row.keptMode);
         char shot[16] = {};
         EXPECT_EQ(::getxattr(path.c_str(), "user.shot", shot, sizeof shot), 5) << std::strerror(errno);
         EXPECT_EQ(std::string(shot), "sh010");
         EXPECT_EQ(textOf(path), "new");
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"shot.exr"});
     }
+}
+
+// Until it has the old file's mode, the new content of a private file is its
+// writer's alone, also where it waits under a hidden name on shared storage.
+TEST_F(ReplacingFileTest, TheNewContentOfAPrivateFileIsNobodyElsesToRead)
+{
+    const fs::path path = dir / "shot.exr";
+    writeText(path, "earlier");
+    fs::permissions(path, fs::perms(0640));
+    const ChildRun run = runInChild([&] {
+        const std::string failure = hideOwnDescriptorsInProc();
+        if (!failure.empty())
+            return failure;
+        ::umask(022);
+        ReplacingFile file(path);
+        file.write("new");
+        for (const std::string &name : namesIn(dir.path())) {
+            struct stat status {};
+            if (name != "shot.exr" && ::stat((dir / name).c_str(), &status) == 0)
+                return (std::ostringstream() << "hidden file mode " << std::oct << (status.st_mode & 0777)).str();
+        }
+        return std::string("no hidden file");
+    });
+    if (run.report.starts_with("cannot hide"))
+        GTEST_SKIP() << run.report << " (needs root)";
+    EXPECT_EQ(run.report, "hidden file mode 600");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+}
+
+// A POSIX access ACL as the kernel stores it in an attribute: the version,
+// then tag, permissions and id of each entry.
+std::string accessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char(value >> (8 * i));
+    };
+    put(2, 4);
+    for (const auto &[tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+// A folder's default ACL gives each new file in it an access ACL; the file
+// replaced had none, so its replacement grants no one more than it did.
+TEST_F(ReplacingFileTest, AFoldersDefaultAclGrantsNothingTheReplacedFileDidNot)
+{
+    constexpr std::uint32_t kUserOwner = 1, kUser = 2, kGroupOwner = 4, kMask = 0x10, kOthers = 0x20,
+                            kUndefined = 0xffffffff;
+    const std::string grant = accessList({{kUserOwner, 6, kUndefined},
+                                          {kUser, 6, kNobody},
+                                          {kGroupOwner, 4, kUndefined},
+                                          {kMask, 6, kUndefined},
+                                          {kOthers, 0, kUndefined}});
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", grant.data(), grant.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " keeps no ACLs: " << std::strerror(errno);
+    const fs::path path = dir / "shot.exr";
+    writeText(path, "earlier");
+    ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    EXPECT_EQ(replacingOutcome(path), "replaced");
+    EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), -1);
+    EXPECT_EQ(errno, ENODATA) << "the new file has an access ACL";
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 }
 
 // Another user's file in a sticky folder may be written but not renamed

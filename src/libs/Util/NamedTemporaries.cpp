@@ -1,5 +1,6 @@
 #include "Util/NamedTemporaries.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,6 +24,21 @@ struct Place {
 
 // Enough for the files one process replaces at the same time.
 std::array<Place, 8> places;
+
+// The naming windows open now, in all threads.
+std::atomic<int> openWindows{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Long enough for any open or link to return; a file system that holds one
+// longer does not keep a stopped process from ending.
+constexpr long kMaxWaitNanoseconds = 5'000'000'000;
+
+long nanosecondsNow() noexcept
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+}
 
 } // namespace
 
@@ -50,8 +66,26 @@ void forgetNamedTemporary(int place) noexcept
     places[std::size_t(place)].taken.store(false, std::memory_order_release);
 }
 
+NamingWindow::NamingWindow() noexcept
+{
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before_);
+    openWindows.fetch_add(1, std::memory_order_acq_rel);
+}
+
+NamingWindow::~NamingWindow()
+{
+    openWindows.fetch_sub(1, std::memory_order_acq_rel);
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
 void removeNamedTemporaries() noexcept
 {
+    // Never on a thread with a window open: its signals are held there.
+    const long start = nanosecondsNow();
+    while (openWindows.load(std::memory_order_acquire) != 0 && nanosecondsNow() - start < kMaxWaitNanoseconds) {
+    }
     for (Place &place : places)
         if (place.filled.load(std::memory_order_acquire))
             ::unlink(place.path);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -82,24 +83,37 @@ void giveExtendedAttributes(int fd, const fs::path &replaced, const fs::path &sh
     const std::vector<char> names =
         readSized([&](char *into, std::size_t size) { return ::listxattr(replaced.c_str(), into, size); }, reading)
             .value_or(std::vector<char>());
+    // A new file takes an access ACL from its folder's default one; the old
+    // file's access, and no more, is what it keeps.
+    constexpr std::string_view kAccessList = "system.posix_acl_access";
+    bool accessListKept = false;
     // The names follow one another, each ended by a zero byte.
     for (std::size_t at = 0; at < names.size();) {
         const std::string name(names.data() + at);
         at += name.size() + 1;
+        accessListKept = accessListKept || name == kAccessList;
         const auto value = readSized(
             [&](char *into, std::size_t size) { return ::getxattr(replaced.c_str(), name.c_str(), into, size); },
             reading);
         if (value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0 && !notOurs(errno))
             throwErrno("cannot set the attribute " + name + " of " + shown.string());
     }
+    if (!accessListKept && ::fremovexattr(fd, kAccessList.data()) != 0 && errno != ENODATA && !notOurs(errno))
+        throwErrno("cannot remove the access list its folder gave " + shown.string());
 }
 
 void giveMode(int fd, const struct stat &was, const fs::path &shown)
 {
     constexpr mode_t kModeBits = 07777;
     const struct stat now = statusOf(fd, shown);
-    if ((now.st_mode & kModeBits) != (was.st_mode & kModeBits) && ::fchmod(fd, was.st_mode & kModeBits) != 0 &&
-        !notKept(errno))
+    // A set-id bit runs the file as its owner or group: it stays only with
+    // the same one, as the kernel clears it when another writes the file.
+    mode_t mode = was.st_mode & kModeBits;
+    if (now.st_uid != was.st_uid)
+        mode &= ~mode_t{S_ISUID};
+    if (now.st_gid != was.st_gid)
+        mode &= ~mode_t{S_ISGID};
+    if ((now.st_mode & kModeBits) != mode && ::fchmod(fd, mode) != 0 && !notKept(errno))
         throwErrno("cannot set the permissions of " + shown.string());
 }
 

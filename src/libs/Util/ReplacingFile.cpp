@@ -4,7 +4,6 @@
 #include "Util/NamedTemporaries.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,29 +83,10 @@ void writeAll(int fd, std::string_view bytes, const fs::path &shown)
     }
 }
 
-// Holds back the signals of the calling thread while it lives: a handler that
-// removes the remembered temporaries must not run between the moment a file
-// gets a name and the moment that name is remembered.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t all;
-        ::sigfillset(&all);
-        ::pthread_sigmask(SIG_BLOCK, &all, &before_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld &) = delete;
-    SignalsHeld &operator=(const SignalsHeld &) = delete;
-
-private:
-    sigset_t before_;
-};
-
 // A file in folder with no name, gone with its last descriptor.
-int openUnnamed(const fs::path &folder)
+int openUnnamed(const fs::path &folder, mode_t mode)
 {
-    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
 // The file system (or the kernel) has no unnamed files.
@@ -215,6 +195,10 @@ void ReplacingFile::openDirect()
 void ReplacingFile::openNewFile(bool replacing)
 {
     const fs::path folder = path_.parent_path();
+    // A replacement is readable by its owner only until it has the old
+    // file's mode: new content of a private file is no one else's to read
+    // meanwhile (a hidden file on shared storage can be opened by name).
+    const mode_t mode = replacing ? 0600 : 0666;
     if (replacing) {
         struct stat was {};
         if (::stat(path_.c_str(), &was) != 0)
@@ -225,7 +209,7 @@ void ReplacingFile::openNewFile(bool replacing)
             return;
         }
     }
-    fd_ = openUnnamed(folder);
+    fd_ = openUnnamed(folder, mode);
     if (fd_ >= 0 && nameableThroughProc(fd_)) {
         way_ = Way::Unnamed;
         return;
@@ -239,8 +223,8 @@ void ReplacingFile::openNewFile(bool replacing)
     temporary_ = giveFreshHiddenName(
         path_,
         [&](const fs::path &name) {
-            const SignalsHeld held;
-            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const NamingWindow window;
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0)
                 remembered_ = rememberNamedTemporary(name.c_str());
             return fd_ >= 0;
@@ -256,10 +240,11 @@ void ReplacingFile::openInPlace()
     inPlaceFd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (inPlaceFd_ < 0)
         throwErrno("cannot open " + path_.string());
-    fd_ = openUnnamed(path_.parent_path());
+    // Never named: only its bytes are used.
+    fd_ = openUnnamed(path_.parent_path(), 0600);
     if (fd_ < 0) {
         std::error_code unknown;
-        fd_ = openUnnamed(fs::temp_directory_path(unknown));
+        fd_ = openUnnamed(fs::temp_directory_path(unknown), 0600);
     }
     if (fd_ < 0)
         throwErrno("cannot find room for the new content of " + path_.string());
@@ -292,7 +277,7 @@ void ReplacingFile::nameUnnamed()
     temporary_ = giveFreshHiddenName(
         path_,
         [&](const fs::path &name) {
-            const SignalsHeld held;
+            const NamingWindow window;
             if (::linkat(AT_FDCWD, procPathOf(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
                 return false;
             remembered_ = rememberNamedTemporary(name.c_str());

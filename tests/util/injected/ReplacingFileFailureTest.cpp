@@ -34,17 +34,17 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommit)
     const struct {
         const char *call; // the failing call, or kFolderAtThePath
         int error;
-        mode_t earlierMode; // the new file is made 0644
+        mode_t earlierMode; // a replacement is made 0600
         const char *outcome;
     } rows[] = {
-        {"fsync", EIO, 0644, "5 cannot flush "},
-        {"close", EIO, 0644, "5 cannot close "},
-        {"close", EINTR, 0644, "4 cannot close "},
-        {kFolderAtThePath, 0, 0644, "21 cannot rename "},
-        {"fchmod", EIO, 0600, "5 cannot set the permissions of "},
-        {"fchmod", ENOSYS, 0600, "replaced"},
-        {"fchmod", EOPNOTSUPP, 0600, "replaced"},
-        {"fchmod", EIO, 0644, "replaced"},
+        {"fsync", EIO, 0600, "5 cannot flush "},
+        {"close", EIO, 0600, "5 cannot close "},
+        {"close", EINTR, 0600, "4 cannot close "},
+        {kFolderAtThePath, 0, 0600, "21 cannot rename "},
+        {"fchmod", EIO, 0644, "5 cannot set the permissions of "},
+        {"fchmod", ENOSYS, 0644, "replaced"},
+        {"fchmod", EOPNOTSUPP, 0644, "replaced"},
+        {"fchmod", EIO, 0600, "replaced"},
     };
     for (const bool named : {false, true}) {
         for (const auto &row : rows) {

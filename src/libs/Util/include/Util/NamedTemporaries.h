@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace vexa {
 
 // The names of files this process made only to rename them soon (the hidden
@@ -17,9 +19,25 @@ int rememberNamedTemporary(const char *path) noexcept;
 // Forgets the name kept at place (one rememberNamedTemporary returned).
 void forgetNamedTemporary(int place) noexcept;
 
-// Removes every file remembered now. Async-signal-safe: meant for a signal
-// handler, which must not run while the same thread remembers a name (hold
-// signals around that, as ReplacingFile does).
+// Lives while this thread makes a file and remembers its name. A handler
+// running on this thread meanwhile would not find the name yet, so the
+// thread's signals are held; a handler on another thread (a process-wide
+// signal goes to any thread that takes it, a library's worker thread among
+// them) waits in removeNamedTemporaries until the window closes.
+class NamingWindow {
+public:
+    NamingWindow() noexcept;
+    ~NamingWindow();
+    NamingWindow(const NamingWindow &) = delete;
+    NamingWindow &operator=(const NamingWindow &) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// Removes every file remembered now, once no naming window is open (or after
+// a few seconds, should one never close). Async-signal-safe: meant for a
+// signal handler.
 void removeNamedTemporaries() noexcept;
 
 } // namespace vexa
