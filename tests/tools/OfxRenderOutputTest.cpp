@@ -33,14 +33,17 @@ TEST(OfxRender, RefusesAnOutputItCannotWriteBeforeTheRender)
         std::string output;
         std::string reason;
     } rows[] = {
-        {dir.file("nosuchdir/../z.exr"), "its folder " + dir.file("nosuchdir/..") + ": No such file or directory"},
-        {dir.file("base.exr/../z2.exr"), "its folder " + dir.file("base.exr/..") + ": Not a directory"},
-        {dir.file("missing/out.exr"), "its folder " + dir.file("missing") + ": No such file or directory"},
-        {dir.file("base.exr/out.exr"), "its folder " + dir.file("base.exr") + ": Not a directory"},
+        {dir.file("nosuchdir/../z.exr"),
+         "cannot resolve the folder of " + dir.file("nosuchdir/../z.exr") + ": No such file or directory"},
+        {dir.file("base.exr/../z2.exr"), "cannot resolve the folder of " + dir.file("base.exr/../z2.exr") +
+                                             ": Not a directory"},
+        {dir.file("missing/out.exr"),
+         "cannot resolve the folder of " + dir.file("missing/out.exr") + ": No such file or directory"},
+        {dir.file("base.exr/out.exr"), "cannot resolve " + dir.file("base.exr/out.exr") + ": Not a directory"},
         {dir.file("fifo"), "the output must be a file ofx-render can seek in, not a pipe"},
-        {dir.file("sub"), "it is a folder"},
-        {dir.file("sub/"), "it names a folder"},
-        {dir.file("sub/.."), "it names a folder"},
+        {dir.file("sub"), dir.file("sub") + " names a folder"},
+        {dir.file("sub/"), dir.file("sub/") + " names a folder"},
+        {dir.file("sub/.."), dir.file("sub/..") + " names a folder"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.output);
@@ -68,8 +71,8 @@ TEST(OfxRender, RefusesAFolderThatCannotBeWrittenBeforeReadingTheInput)
     const std::string out = dir.file("shots/out.exr");
     const ToolRun run = runTool({"--bundle", bundle(), "--input", dir.file("none.exr"), "--output", out});
     EXPECT_EQ(run.code, 1);
-    EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: cannot write " + out + ": its folder " +
-                                                dir.file("shots") + " cannot be written: " + std::strerror(EROFS)));
+    EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: cannot write " + out + ": cannot create a file in " +
+                                                dir.file("shots") + ": " + std::strerror(EROFS)));
 }
 
 } // namespace
