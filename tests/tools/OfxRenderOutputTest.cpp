@@ -85,10 +85,10 @@ TEST(OfxRender, RefusesAFolderThatCannotBeWrittenBeforeReadingTheInput)
                                                 dir.file("shots") + ": " + std::strerror(EROFS)));
 }
 
-// Outputs that only opening them for the frame finds unwritable are refused
-// before the work: the input named is no EXR file, so the output's error
-// comes first only when the output was refused before the input was read.
-// As user nobody, so that permission bits count.
+// Outputs that only an attempt to open them shows to be unwritable are
+// refused before the work: the input named is no EXR file, so the output's
+// error comes first only when the output was refused before the input was
+// read. As user nobody, so that permission bits count.
 TEST(OfxRender, RefusesAnOutputItMayNotWriteBeforeReadingTheInput)
 {
     if (::geteuid() != 0)
@@ -97,8 +97,8 @@ TEST(OfxRender, RefusesAnOutputItMayNotWriteBeforeReadingTheInput)
     fs::permissions(dir.path(), fs::perms(0755));
     const std::string input = dir.file("not-an-image.exr");
     writeText(input, "not an image");
-    // A folder of nobody's, one of root's with a file nobody may not write,
-    // a sticky one that nobody may write in, with root's file in it.
+    // A folder of nobody's; one of root's, where nobody may make no file; a
+    // sticky one that nobody may write in, with root's 0644 file in it.
     const fs::path own = dir / "own", roots = dir / "roots", sticky = dir / "sticky";
     for (const fs::path &folder : {own, roots, sticky})
         fs::create_directory(folder);
