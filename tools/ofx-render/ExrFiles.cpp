@@ -1,7 +1,6 @@
+#include "ExrOutput.h"
 #include "Frame.h"
 #include "FrameSize.h"
-
-#include "Util/ReplacingFile.h"
 
 #include <unistd.h>
 
@@ -191,6 +190,20 @@ private:
     int error_ = 0;
 };
 
+std::runtime_error cannotWrite(const std::string &path, const std::exception &reason)
+{
+    return std::runtime_error("cannot write " + path + ": " + reason.what());
+}
+
+vexa::ReplacingFile replacingFileFor(const std::string &path)
+{
+    try {
+        return vexa::ReplacingFile(path);
+    } catch (const std::exception &e) {
+        throw cannotWrite(path, e);
+    }
+}
+
 } // namespace
 
 Frame readExr(const std::string &path)
@@ -223,14 +236,15 @@ Frame readExr(const std::string &path)
     }
 }
 
-void writeExr(const std::string &path, const Frame &frame)
+ExrOutput::ExrOutput(const std::string &path) : path_(path), file_(replacingFileFor(path)) {}
+
+void ExrOutput::write(const Frame &frame)
 {
     try {
         Imf::Header header(boxOf(frame.displayWindow), boxOf(frame.dataWindow), frame.pixelAspectRatio);
         for (const ChannelSlot &slot : kColourSlots)
             header.channels().insert(slot.name, Imf::Channel(Imf::FLOAT));
-        vexa::ReplacingFile file(path);
-        DescriptorStream stream(file.descriptor(), path);
+        DescriptorStream stream(file_.descriptor(), path_);
         {
             Imf::OutputFile exr(stream, header);
             exr.setFrameBuffer(frameBufferFor(frame, kColourSlots));
@@ -238,8 +252,13 @@ void writeExr(const std::string &path, const Frame &frame)
         }
         if (stream.error() != 0)
             throw std::system_error(stream.error(), std::generic_category());
-        file.commit();
+        file_.commit();
     } catch (const std::exception &e) {
-        throw std::runtime_error("cannot write " + path + ": " + e.what());
+        throw cannotWrite(path_, e);
     }
+}
+
+void writeExr(const std::string &path, const Frame &frame)
+{
+    ExrOutput(path).write(frame);
 }

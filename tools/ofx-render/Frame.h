@@ -43,9 +43,10 @@ struct Frame {
 Frame readExr(const std::string &path);
 
 // Writes the frame as a float RGBA OpenEXR file with its windows and pixel
-// aspect ratio. The file replaces what the path held only once it is whole;
-// when it cannot be written, the path keeps what it held, no part of the file
-// is left behind and std::runtime_error gives the reason.
+// aspect ratio: ExrOutput (ExrOutput.h) made and written at once. The file
+// replaces what the path held only once it is whole; when it cannot be
+// written, the path keeps what it held, no part of the file is left behind
+// and std::runtime_error gives the reason.
 void writeExr(const std::string &path, const Frame &frame);
 
 // A synthetic frame: grey ramp, colour bars and a saturated sweep, so that

@@ -2,10 +2,10 @@
 
 #include <string>
 
-// Refuses, before any work, an output path ofx-render cannot write a frame
-// to: a folder, something it cannot seek in (a pipe, a terminal, a socket),
-// or a path whose folder is missing or may not be written. The folder is
-// looked up as the kernel looks it up, one name after another, so that
-// "missing/../out.exr" is refused as the kernel refuses it rather than taken
-// for "out.exr". Throws std::runtime_error with the reason.
-void checkOutput(const std::string &path);
+// Refuses, before any work, an output ofx-render cannot write a frame into
+// although it may open it: something it cannot seek in (a pipe, a terminal,
+// a socket, a device), which vexa::ReplacingFile would write to directly. It
+// only looks at what is at the path; whatever else keeps the path from taking
+// the frame is found by making the ExrOutput. Throws std::runtime_error with
+// the reason.
+void refuseUnseekableOutput(const std::string &path);

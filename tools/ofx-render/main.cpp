@@ -1,6 +1,7 @@
 // Renders an OpenEXR frame through an OpenFX bundle with our own host: the
 // project's demo and test tool.
 
+#include "ExrOutput.h"
 #include "Frame.h"
 #include "FrameSize.h"
 #include "OfxStatusName.h"
@@ -213,14 +214,19 @@ int run(const Options &options)
     std::optional<testhost::OpenCLDevice> device;
     if (options.openCL)
         device.emplace();
-    checkOutput(options.output);
+    // The output is made before the input is read and the frame rendered:
+    // an output that cannot take the frame is refused before the work, and
+    // until the frame is written the path keeps what it held, as it does
+    // when the run fails.
+    refuseUnseekableOutput(options.output);
+    ExrOutput output(options.output);
     Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
     try {
         render(options, device, frame);
     } catch (const std::bad_alloc &) {
         throw frameMemoryError(frame.dataWindow.width, frame.dataWindow.height);
     }
-    writeExr(options.output, frame);
+    output.write(frame);
     std::printf("Rendered %dx%d through %s into %s\n", frame.dataWindow.width, frame.dataWindow.height,
                 options.bundle.c_str(), options.output.c_str());
     return 0;
