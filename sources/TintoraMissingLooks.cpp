@@ -161,6 +161,19 @@ void TintoraZR::setStandingMessage(const std::lock_guard<std::mutex> &)
                                      one ? "LUT" : "LUTs", listed(choices), one ? "is" : "are", listed(choices)));
 }
 
+std::uint64_t TintoraZR::messageChangesNow()
+{
+    const std::lock_guard<std::mutex> lock(messageMutex);
+    return messageChanges;
+}
+
+void TintoraZR::showFrameFailure(std::uint64_t changesSeen, const std::string &reason)
+{
+    const std::lock_guard<std::mutex> lock(messageMutex);
+    if (changesSeen == messageChanges)
+        setPersistentMessage(kOfxMessageError, reason);
+}
+
 void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids)
 {
     std::map<std::string, std::string> unset;
@@ -177,6 +190,7 @@ void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids
     // or, once this is set, these.
     const std::lock_guard<std::mutex> lock(messageMutex);
     unsetImportedChoices = std::move(unset);
+    ++messageChanges;
     setStandingMessage(lock);
 }
 
@@ -192,6 +206,8 @@ void TintoraZR::settleKeptLineOf(const std::string &paramName)
         return;
     const std::string &table = shown->first;
     const std::lock_guard<std::mutex> lock(messageMutex);
+    // Whatever a frame of the earlier option failed on is no longer shown.
+    ++messageChanges;
     bool settled = unsetImportedChoices.erase(paramName) > 0;
     if (keptLines().contains(table)) {
         dropKeptLine(table);

@@ -14,11 +14,12 @@ void TintoraZR::render(const OFX::RenderArguments &args)
         outputClip->getPixelComponents() != OFX::ePixelComponentRGBA)
         OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
     TintoraProcessor processor(getHandle());
+    const std::uint64_t changesSeen = messageChangesNow();
     try {
         setupAndProcess(processor, args);
     } catch (const FailureWithReason &failure) {
         // The host shows the user why the frame is missing, not only that it is.
-        setPersistentMessage(kOfxMessageError, failure.reason());
+        showFrameFailure(changesSeen, failure.reason());
         throw;
     }
 }

@@ -5,6 +5,7 @@
 #include "sources/PluginParams.h"
 #include "sources/TintoraProcessor.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -91,6 +92,13 @@ private:
     // names, or none.
     void showStandingMessage();
     void setStandingMessage(const std::lock_guard<std::mutex> &heldMessageLock);
+    // How many times an import or a pick has changed what the instance
+    // shows; a frame notes it before it reads its parameters.
+    std::uint64_t messageChangesNow();
+    // Shows why a frame failed, unless an import or a pick has changed the
+    // instance since the frame noted changesSeen: its error would then
+    // replace the message of a state it did not render.
+    void showFrameFailure(std::uint64_t changesSeen, const std::string &reason);
     // Logs and shows the choices an imported look names LUTs for that this
     // library lacks; uids by choice name.
     void warnOfUnsetImport(const std::map<std::string, std::string> &uids);
@@ -113,10 +121,12 @@ private:
     // Choices of the last import left on their placeholder, by choice name,
     // with their labels; read by renders, written by the import and picks.
     std::map<std::string, std::string> unsetImportedChoices;
+    std::uint64_t messageChanges = 0;
     // Held from deciding the instance's message (from these choices and the
     // kept lines) until the host has it, so that a decision made on one
     // thread never lands after a newer one made on another. It guards
-    // unsetImportedChoices; the kept lines' own lock is taken inside it,
+    // unsetImportedChoices and messageChanges; the kept lines' own lock is
+    // taken inside it,
     // never around it. Nothing of the host's but its message suite is called
     // while it is held.
     std::mutex messageMutex;

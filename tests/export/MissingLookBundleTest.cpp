@@ -10,7 +10,9 @@
 #include "tests/host/ImagePainting.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,32 @@ TEST_F(MissingLookBundleTest, AMessageLeftIsTheOneTheStateCallsForWhenTheMainThr
         EXPECT_NE(instance.persistentMessage.text.find(quoted(c.named)), std::string::npos)
             << instance.persistentMessage.text;
     }
+}
+
+// A frame that fails on a look of its own (a damaged one) while an import
+// that cannot set that stage runs on the main thread: the import's warning is
+// what the instance shows, not the frame's error about the look it replaced.
+TEST_F(MissingLookBundleTest, AnImportsWarningOutlivesTheErrorOfAFrameThatFailedMeanwhile)
+{
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
+    const fs::path look = lookLibrary() / "shadeforge_contrast/L1.x01";
+    std::string text = (std::ostringstream() << std::ifstream(look).rdbuf()).str();
+    const std::size_t codec = text.find("<XL_C>1<");
+    ASSERT_NE(codec, std::string::npos) << look;
+    text.replace(codec, 8, "<XL_C>5<");
+    std::ofstream(look) << text;
+    testhost::HostEffect &instance = open({{"contrastOptions", kL1Option}, {"contrastIntensity", 1.0}});
+    const ActionAtRenderMessage outcome =
+        actAtRenderMessage(*plugin, instance, {0, kBounds}, [&](const std::function<void()> &fromHere) {
+            return pressImportX01(*plugin, instance, document.string(), fromHere);
+        });
+    ASSERT_EQ(outcome.failure, "");
+    EXPECT_NE(outcome.render, kOfxStatOK);
+    EXPECT_EQ(outcome.action, kOfxStatOK);
+    EXPECT_EQ(instance.persistentMessage.type, kOfxMessageWarning) << instance.persistentMessage.text;
+    EXPECT_NE(instance.persistentMessage.text.find(quoted("Contrast Option")), std::string::npos)
+        << instance.persistentMessage.text;
 }
 
 } // namespace
