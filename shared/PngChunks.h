@@ -19,6 +19,18 @@ struct PngChunk {
     std::span<const std::uint8_t> data() const { return bytes.subspan(8, bytes.size() - 12); }
 };
 
+// The chunks of a PNG that are read after the walk, in their order: the
+// header, the palette, the transparency, the image data chunks that hold
+// data, and the end chunk. The rest are walked and checked, never listed, so
+// that a PNG of many small chunks cannot make the list large.
+struct PngChunks {
+    std::vector<PngChunk> list; // its capacity is its size
+    bool emptyImageData = false; // whether an image data chunk is empty
+
+    // The memory the list holds, for the decode bound.
+    std::uint64_t listBytes() const { return std::uint64_t{list.capacity()} * sizeof(PngChunk); }
+};
+
 // The chunks of a PNG from its header chunk to its end chunk, both included;
 // bytes after the end chunk are ignored. The decoder skips the checksums, and
 // nothing else would notice a damaged byte: every chunk's checksum is checked
@@ -26,8 +38,11 @@ struct PngChunk {
 // chunk is cut short, fails its checksum, is of a kind a decoder must know
 // and this one does not, or stands where PNG does not allow it: the header
 // chunk comes first and only there, the palette and the transparency chunks
-// at most once each, the palette first, both before the image data.
-std::optional<std::vector<PngChunk>> readPngChunks(const std::vector<std::uint8_t> &bytes, std::string &error);
+// at most once each, the palette first, both before the image data. Nothing
+// too when listing the chunks to read would take more than maxListBytes: the
+// walk counts them before it lists them, so the list never takes more.
+std::optional<PngChunks> readPngChunks(const std::vector<std::uint8_t> &bytes, std::uint64_t maxListBytes,
+                                       std::string &error);
 
 // The number in the four bytes from bytes, most significant first, as PNG
 // stores its numbers.

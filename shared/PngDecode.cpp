@@ -54,16 +54,17 @@ Grown grownBuffer(std::uint64_t first, std::uint64_t size)
 
 // The most bytes held at once while the decoder turns the PNG into the
 // requested samples per pixel and this file colours a paletted image's
-// indices. The copy of the PNG the decoder may read (copied bytes) is held
-// while it runs. The decoder gathers the image data chunks in a buffer that
-// doubles from 4 KiB or the first chunk's size that holds data, inflates them
-// into one that doubles from its guess of the filtered size, filters the rows
-// into an image of its output channels (an interlaced one through a buffer
-// per pass, none larger than the image), converts that to the requested
-// channels and then 16 bits to 8, each time holding the old buffer and the
-// new one.
-std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t copied, std::uint64_t compressed,
-                          std::uint64_t firstChunk, bool transparency, std::uint64_t requested)
+// indices. The list of the chunks read (listed bytes) is held throughout; the
+// copy of the PNG the decoder may read (copied bytes) while it runs. The
+// decoder gathers the image data chunks in a buffer that doubles from 4 KiB
+// or the first chunk's size that holds data, inflates them into one that
+// doubles from its guess of the filtered size, filters the rows into an image
+// of its output channels (an interlaced one through a buffer per pass, none
+// larger than the image), converts that to the requested channels and then
+// 16 bits to 8, each time holding the old buffer and the new one.
+std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t listed, std::uint64_t copied,
+                          std::uint64_t compressed, std::uint64_t firstChunk, bool transparency,
+                          std::uint64_t requested)
 {
     const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
     const std::uint64_t channels = header.channels();
@@ -86,14 +87,14 @@ std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t copied, std::ui
     most += copied;
     if (header.paletted())
         most = std::max(most, pixels * (requested + 4));
-    return most;
+    return most + listed;
 }
 
 // Whether the header declares a size to decode: within the bounds, what
 // decoding it takes within its bound (whatever data follows), and no more
 // filtered rows than the compressed image data can expand to. requested is
 // the samples per pixel the decoder is asked for.
-bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks, int requested, std::string &error)
+bool decodableSize(const PngHeader &header, const PngChunks &chunks, int requested, std::string &error)
 {
     if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide || header.height > kMaxPngSide) {
         error = fmt::format("PNG size {}x{} outside 1..{}", header.width, header.height, kMaxPngSide);
@@ -102,18 +103,19 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
     std::uint64_t compressed = 0;
     std::uint64_t firstChunk = 0;
     bool transparency = false;
-    for (const PngChunk &chunk : chunks) {
+    for (const PngChunk &chunk : chunks.list) {
         if (chunk.type() == "tRNS")
             transparency = !header.paletted();
         if (chunk.type() != "IDAT")
             continue;
-        // The first the decoder reads holds data: a copy leaves empty ones out.
+        // The list, like what the decoder reads, holds no empty one.
         if (firstChunk == 0)
             firstChunk = chunk.data().size();
         compressed += chunk.data().size();
     }
     const std::uint64_t copied = pngDecoderReadsACopy(header, chunks) ? pngDecoderCopyBytes(header, chunks) : 0;
-    const std::uint64_t needed = decodeBytes(header, copied, compressed, firstChunk, transparency, requested);
+    const std::uint64_t needed =
+        decodeBytes(header, chunks.listBytes(), copied, compressed, firstChunk, transparency, requested);
     if (needed > kMaxPngDecodeBytes) {
         error = fmt::format("PNG size {}x{} of {}-bit samples{} needs {} MiB to decode, more than the {} MiB allowed",
                             header.width, header.height, header.depth, header.interlaced ? ", interlaced," : "",
@@ -132,7 +134,7 @@ bool decodableSize(const PngHeader &header, const std::vector<PngChunk> &chunks,
 // requested samples per pixel, or null with the reason in error. The copy it
 // may read is gone when it returns.
 MallocBytes decodeChecked(const std::vector<std::uint8_t> &bytes, const PngHeader &header,
-                          const std::vector<PngChunk> &chunks, int requested, std::string &error)
+                          const PngChunks &chunks, int requested, std::string &error)
 {
     const bool readsACopy = pngDecoderReadsACopy(header, chunks);
     const std::vector<std::uint8_t> copy = readsACopy ? pngDecoderCopy(header, chunks) : std::vector<std::uint8_t>{};
@@ -158,16 +160,18 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
         error = "PNG of more than 2 GiB";
         return false;
     }
-    const std::optional<std::vector<PngChunk>> chunks = readPngChunks(bytes, error);
+    // The list of chunks alone may take the whole bound; decodableSize counts
+    // it with the rest.
+    const std::optional<PngChunks> chunks = readPngChunks(bytes, kMaxPngDecodeBytes, error);
     if (!chunks)
         return false;
-    const std::optional<PngHeader> header = readPngHeader(chunks->front().data(), error);
-    if (!header || !checkPngTransparentColour(*header, *chunks, error))
+    const std::optional<PngHeader> header = readPngHeader(chunks->list.front().data(), error);
+    if (!header || !checkPngTransparentColour(*header, chunks->list, error))
         return false;
     // A paletted image's indices come as grey, one sample per pixel.
     const int requested = header->paletted() ? STBI_grey : STBI_rgb_alpha;
     if (!decodableSize(*header, *chunks, requested, error) ||
-        !checkPngImageData(*chunks, filteredImageBytes(*header), error))
+        !checkPngImageData(chunks->list, filteredImageBytes(*header), error))
         return false;
     if (!header->paletted()) {
         MallocBytes pixels = decodeChecked(bytes, *header, *chunks, requested, error);
@@ -176,7 +180,7 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
         out = DecodedPng{header->width, header->height, std::move(pixels)};
         return true;
     }
-    const std::optional<PngPalette> palette = readPngPalette(*chunks, error);
+    const std::optional<PngPalette> palette = readPngPalette(chunks->list, error);
     if (!palette)
         return false;
     const std::size_t pixelCount = std::size_t{header->width} * header->height;

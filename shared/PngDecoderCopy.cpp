@@ -10,13 +10,12 @@ namespace {
 constexpr std::size_t kHeaderData = 13;
 constexpr std::size_t kFraming = 12; // length, type, checksum
 
-// Whether the copy keeps the chunk. The header is written from the checked
-// one, never copied from a chunk.
+// Whether the copy keeps the listed chunk (the list holds no empty image
+// data chunk). The header is written from the checked one, never copied from
+// a chunk.
 bool kept(const PngHeader &header, const PngChunk &chunk)
 {
-    if (chunk.type() == "IDAT")
-        return !chunk.data().empty();
-    return chunk.type() == "IEND" || (chunk.type() == "tRNS" && !header.paletted());
+    return chunk.type() == "IDAT" || chunk.type() == "IEND" || (chunk.type() == "tRNS" && !header.paletted());
 }
 
 std::uint8_t *putBigEndian32(std::uint8_t *out, std::uint32_t value)
@@ -46,29 +45,27 @@ std::uint8_t *putHeader(std::uint8_t *out, const PngHeader &header)
 
 } // namespace
 
-bool pngDecoderReadsACopy(const PngHeader &header, const std::vector<PngChunk> &chunks)
+bool pngDecoderReadsACopy(const PngHeader &header, const PngChunks &chunks)
 {
-    return header.paletted() || std::any_of(chunks.begin(), chunks.end(), [](const PngChunk &chunk) {
-               return chunk.type() == "IDAT" && chunk.data().empty();
-           });
+    return header.paletted() || chunks.emptyImageData;
 }
 
-std::uint64_t pngDecoderCopyBytes(const PngHeader &header, const std::vector<PngChunk> &chunks)
+std::uint64_t pngDecoderCopyBytes(const PngHeader &header, const PngChunks &chunks)
 {
     std::uint64_t size = kPngSignature.size() + kFraming + kHeaderData;
-    for (const PngChunk &chunk : chunks) {
+    for (const PngChunk &chunk : chunks.list) {
         if (kept(header, chunk))
             size += chunk.bytes.size();
     }
     return size;
 }
 
-std::vector<std::uint8_t> pngDecoderCopy(const PngHeader &header, const std::vector<PngChunk> &chunks)
+std::vector<std::uint8_t> pngDecoderCopy(const PngHeader &header, const PngChunks &chunks)
 {
     std::vector<std::uint8_t> copy(pngDecoderCopyBytes(header, chunks));
     std::uint8_t *out = std::copy(kPngSignature.begin(), kPngSignature.end(), copy.data());
     out = putHeader(out, header);
-    for (const PngChunk &chunk : chunks) {
+    for (const PngChunk &chunk : chunks.list) {
         if (kept(header, chunk))
             out = std::copy(chunk.bytes.begin(), chunk.bytes.end(), out);
     }

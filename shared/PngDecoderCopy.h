@@ -14,12 +14,12 @@
 // into a buffer it has not made yet, and a copy leaves all of them out).
 
 // Whether the decoder reads a copy of the PNG rather than its bytes.
-bool pngDecoderReadsACopy(const PngHeader &header, const std::vector<PngChunk> &chunks);
+bool pngDecoderReadsACopy(const PngHeader &header, const PngChunks &chunks);
 
 // The size of that copy, counted before it is made.
-std::uint64_t pngDecoderCopyBytes(const PngHeader &header, const std::vector<PngChunk> &chunks);
+std::uint64_t pngDecoderCopyBytes(const PngHeader &header, const PngChunks &chunks);
 
 // The copy, made in one block of that size: the signature, the header, a
 // transparent colour, the image data chunks that hold data and the end
 // chunk. Ancillary chunks, the palette and its transparency stay out.
-std::vector<std::uint8_t> pngDecoderCopy(const PngHeader &header, const std::vector<PngChunk> &chunks);
+std::vector<std::uint8_t> pngDecoderCopy(const PngHeader &header, const PngChunks &chunks);

@@ -29,8 +29,8 @@ bool checkPngImageData(const std::vector<PngChunk> &chunks, std::uint64_t size, 
     for (const PngChunk &chunk : chunks) {
         if (chunk.type() != "IDAT")
             continue;
-        // An empty chunk after the stream carries nothing.
-        if (ended && !chunk.data().empty()) {
+        // The chunk walk lists only image data chunks that hold data.
+        if (ended) {
             error = "PNG image data goes on after its compressed stream";
             return false;
         }

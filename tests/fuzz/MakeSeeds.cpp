@@ -170,9 +170,31 @@ Bytes palettedWithText()
                                   {"tEXt", bytesOf(text)}});
 }
 
+// An RGBA PNG whose image data, in two chunks, stands among empty image data
+// chunks and ancillary ones: the chunk walk checks them and lists none, and
+// the decoder reads a copy without them.
+Bytes rgbaAmongUnlistedChunks()
+{
+    const std::vector<unsigned char> rows{0, 255, 0, 0, 255, 0, 0, 255, 128, 0, 9, 9, 9, 9, 1, 2, 3, 4};
+    std::vector<unsigned char> compressed;
+    if (lodepng::compress(compressed, rows) != 0)
+        throw std::runtime_error("cannot compress the RGBA seed");
+    const auto half = compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2);
+    const Bytes empty;
+    return lutstest::pngOfChunks({{"IHDR", lutstest::headerData(2, 2, 8, 6, false)},
+                                  {"abCD", empty},
+                                  {"IDAT", empty},
+                                  {"IDAT", Bytes(compressed.begin(), half)},
+                                  {"tEXt", bytesOf(std::string("Comment\0seed", 12))},
+                                  {"IDAT", empty},
+                                  {"IDAT", Bytes(half, compressed.end())},
+                                  {"IDAT", empty},
+                                  {"zzZz", empty}});
+}
+
 // PNGs of every colour type, with and without a transparent colour or
-// alphas for a palette, interlaced and of 16 bits, and one within the largest
-// side that asks too much memory to decode.
+// alphas for a palette, interlaced and of 16 bits, one within the largest
+// side that asks too much memory to decode, and one among chunks not read.
 void pngs()
 {
     std::vector<unsigned char> png;
@@ -204,6 +226,7 @@ void pngs()
     for (const auto &[name, format] : formats)
         put(std::string("png/") + name, smallPng(format));
     put("png/paletted8-text.png", palettedWithText());
+    put("png/rgba-among-unlisted-chunks.png", rgbaAmongUnlistedChunks());
 }
 
 // The frames ofx-render reads: colour, with its pixels placed in a larger

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 // of image data that are all zero: no zlib stream, so a PNG the size checks
 // let through is refused when its image data is inflated. It may have a
 // transparent colour (black), and an empty image data chunk first, so that
-// the decoder reads a copy of it.
+// the decoder reads a copy of it. The compressed bytes are split over as many
+// image data chunks as given, all but the last of the same size.
 struct DeclaredImage {
     const char *name;
     std::uint32_t width;
@@ -143,6 +144,7 @@ struct DeclaredImage {
     const char *reason; // what the refusal says
     bool transparentColour = false;
     bool readFromACopy = false;
+    std::size_t imageDataChunks = 1;
 };
 
 void PrintTo(const DeclaredImage &image, std::ostream *out)
@@ -160,7 +162,10 @@ TEST_P(DeclaredImages, AreRefusedForTheirSizeOnlyPastTheBound)
         chunks.emplace_back("tRNS", std::vector<std::uint8_t>(c.colourType == 2 ? 6 : 2, 0));
     if (c.readFromACopy)
         chunks.emplace_back("IDAT", std::vector<std::uint8_t>{});
-    chunks.emplace_back("IDAT", std::vector<std::uint8_t>(c.imageDataBytes, 0));
+    const std::size_t chunkBytes = c.imageDataBytes / c.imageDataChunks;
+    for (std::size_t i = 1; i < c.imageDataChunks; ++i)
+        chunks.emplace_back("IDAT", std::vector<std::uint8_t>(chunkBytes, 0));
+    chunks.emplace_back("IDAT", std::vector<std::uint8_t>(c.imageDataBytes - (c.imageDataChunks - 1) * chunkBytes, 0));
     const std::vector<std::uint8_t> bytes = pngOfChunks(chunks);
     DecodedPng decoded;
     std::string error;
@@ -177,10 +182,12 @@ constexpr const char *kPastTheDecodeBound = "MiB to decode, more than the 1024 M
 // eight bytes each.
 constexpr DeclaredImage withEnoughData(const char *name, std::uint32_t width, std::uint32_t height, std::uint8_t depth,
                                        std::uint8_t colourType, bool interlaced, const char *reason,
-                                       bool transparentColour = false, bool readFromACopy = false)
+                                       bool transparentColour = false, bool readFromACopy = false,
+                                       std::size_t imageDataChunks = 1)
 {
     const std::size_t enough = std::size_t{width} * height * 8 / 1000 + 1024;
-    return {name, width, height, depth, colourType, interlaced, enough, reason, transparentColour, readFromACopy};
+    return {name,   width,  height, depth, colourType, interlaced, enough, reason, transparentColour, readFromACopy,
+            imageDataChunks};
 }
 
 // Grey and alpha rows of one pixel are three bytes with their filter byte:
@@ -201,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
 // - grey and alpha: the image of two channels and its RGBA copy; so grey with
 //   a transparent colour, to which the decoder adds the alpha channel;
 // - read from a copy: the copy of the PNG too, held while the decoder runs
-//   (here over half a megabyte of compressed data).
+//   (here over half a megabyte of compressed data);
+// - the list of the chunks read, held throughout: 16 bytes a chunk, so that
+//   16-bit RGBA at the bound has room for 7680 of them (the header, the end
+//   and 7678 image data chunks).
 INSTANTIATE_TEST_SUITE_P(
     DecodeBound, DeclaredImages,
     testing::Values(withEnoughData("Rgba16AtTheBound", 8192, 8191, 16, 6, false, kPassesTheSizeChecks),
@@ -221,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                     withEnoughData("GreyTransparentAtTheBound", 16384, 10922, 8, 0, false, kPassesTheSizeChecks, true),
                     withEnoughData("GreyTransparentPastTheBound", 16384, 10923, 8, 0, false, kPastTheDecodeBound, true),
                     withEnoughData("Rgba16FromACopyPastTheBound", 8192, 8191, 16, 6, false, kPastTheDecodeBound, false,
-                                   true)),
+                                   true),
+                    withEnoughData("Rgba16InChunksAtTheBound", 8192, 8191, 16, 6, false, kPassesTheSizeChecks, false,
+                                   false, 7678),
+                    withEnoughData("Rgba16InChunksPastTheBound", 8192, 8191, 16, 6, false, kPastTheDecodeBound, false,
+                                   false, 7679)),
     [](const auto &info) { return info.param.name; });
 
 TEST(PngDecode, TheDecodeBoundRefusalNamesTheImage)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using lutstest::headerData;
@@ -16,7 +18,7 @@ using Chunk = std::pair<std::string, std::vector<std::uint8_t>>;
 // The chunks and header of a PNG, as the decoder's copy takes them.
 struct CheckedPng {
     std::vector<std::uint8_t> bytes;
-    std::vector<PngChunk> chunks;
+    PngChunks chunks;
     PngHeader header;
 };
 
@@ -24,11 +26,11 @@ CheckedPng checked(std::vector<std::uint8_t> bytes)
 {
     CheckedPng png{std::move(bytes), {}, {}};
     std::string error;
-    std::optional<std::vector<PngChunk>> chunks = readPngChunks(png.bytes, error);
+    std::optional<PngChunks> chunks = readPngChunks(png.bytes, std::numeric_limits<std::uint64_t>::max(), error);
     EXPECT_TRUE(chunks) << error;
     if (chunks) {
         png.chunks = std::move(*chunks);
-        png.header = readPngHeader(png.chunks.front().data(), error).value_or(PngHeader{});
+        png.header = readPngHeader(png.chunks.list.front().data(), error).value_or(PngHeader{});
     }
     return png;
 }
