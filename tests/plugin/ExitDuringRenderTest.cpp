@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -203,6 +204,9 @@ testhost::HostEffect &makeInstance(testhost::HostedPlugin &plugin, const testhos
 // user does: the exit must not pull anything from under a render.
 TEST_F(SelfLoadingBundleTest, ExitWhileInstancesRenderOnThreads)
 {
+    // Some container profiles refuse it; the archive check cannot be made there.
+    if (::syscall(SYS_kcmp, ::getpid(), ::getpid(), KCMP_FILE, 0, 0) == -1 && (errno == ENOSYS || errno == EPERM))
+        GTEST_SKIP() << "this system cannot compare open files (kcmp): " << std::strerror(errno);
     // The threadsafe style runs the test again in the child, which copies
     // the library again.
     fs::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(),
