@@ -13,6 +13,6 @@ const OpenCLLibrary *openCLLibrary(std::string *why)
 {
     static const auto loaded = vexa::loadFunctionTable<OpenCLLibrary>("libOpenCL.so.1", resolveAll);
     if (!loaded.complete && why)
-        *why = loaded.why;
+        *why = loaded.why.data();
     return loaded.complete ? &loaded.functions : nullptr;
 }

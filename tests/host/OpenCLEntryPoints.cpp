@@ -19,7 +19,7 @@ const OpenCLEntryPoints &openCL()
     static const auto loaded = vexa::loadFunctionTable<OpenCLEntryPoints>("libOpenCL.so.1", resolveAll);
     if (!loaded.complete)
         throw std::runtime_error("an OpenCL render needs the OpenCL ICD loader (libOpenCL.so.1, Debian package "
-                                 "ocl-icd-libopencl1): " + loaded.why);
+                                 "ocl-icd-libopencl1): " + std::string(loaded.why.data()));
     return loaded.functions;
 }
 

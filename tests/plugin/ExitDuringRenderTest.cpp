@@ -1,5 +1,6 @@
 #include "BundleFixture.h"
 #include "CacheFillingValues.h"
+#include "ExitWhileRendering.h"
 
 #include "shared/LogFilePath.h"
 #include "tests/catalogue/LookLibraryFiles.h"
@@ -7,30 +8,32 @@
 #include "tests/host/ImagePainting.h"
 
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <linux/kcmp.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using exitwhilerendering::fail;
+using exitwhilerendering::Render;
+using exitwhilerendering::RenderThread;
 using testhost::HostImage;
 
 constexpr OfxRectI kBounds{0, 0, 64, 36};
-// Generous for a sanitizer build on a busy machine; a render takes
-// milliseconds.
-constexpr std::chrono::seconds kBound{120};
 
 // Three instances read every cache and table; the last one's look document
 // is damaged after the load (its table in a compression nobody knows), so
@@ -40,33 +43,41 @@ constexpr int kInstances = 4;
 constexpr int kFailingInstance = kInstances - 1;
 const testhost::ParamValues kDamagedLook{{"contrastOptions", 3}, {"contrastIntensity", 1.0}};
 const char *const kDamagedDocument = "shadeforge_contrast/L1.x01";
+// Values whose render reads no table and no image (the output profile on its
+// placeholder, not on the library's default look): nothing of the bundle's
+// archive.
+const testhost::ParamValues kNoTable{{"gainB", 1.4}, {"outputProfileOptions", 0}};
 
-// What each render thread has done. Plain atomics: the exit that the test
-// plays destroys nothing of them.
-struct RenderCounts {
-    std::atomic<long> started{0};
-    std::atomic<long> finished{0};
-    std::atomic<long> unexpected{0};
-    std::atomic<OfxStatus> expected{kOfxStatOK};
+// How the process stands when its main thread exits.
+struct ExitCase {
+    const char *what;
+    // A folder in the log file's place keeps it from opening until the
+    // bundle's exit-time destructors have run: the renders then open it
+    // while the process exits.
+    bool logOpensDuringExit;
+    // Before the exit, the threads render values that read nothing of the
+    // archive; after the bundle's destructors, the looks and test images: the
+    // renders then open the archive from the bundle's path, read its index
+    // and load every table and image while the process exits.
+    bool archiveOpensDuringExit;
 };
-std::array<RenderCounts, kInstances> g_renders;
 
-// Whether a folder in the log file's place keeps it from opening until the
-// bundle's exit-time destructors have run: the renders then open it while
-// the process exits.
+// The case the child plays, and what it knows of the bundle's archive. Plain
+// values: the exit destroys nothing of them.
 bool g_logOpensDuringExit = false;
+struct ArchiveFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    // The descriptor the plug-in reads the archive through, and a copy of it
+    // that keeps its open file alive whatever the plug-in does.
+    int descriptor = -1;
+    int ourCopy = -1;
+};
+ArchiveFile g_archive;
 
 std::string logFile()
 {
     return logFilePathUnder(kX02InstallRoot);
-}
-
-// Ends the child with a reason the parent shows.
-[[noreturn]] void fail(const char *reason, int code)
-{
-    std::fprintf(stderr, "%s\n", reason);
-    std::fflush(stderr);
-    ::_exit(code);
 }
 
 void damageTheTablesCompression(const fs::path &document)
@@ -81,62 +92,91 @@ void damageTheTablesCompression(const fs::path &document)
     std::ofstream(document) << damaged;
 }
 
-// Polls the condition until it holds; fails with reason after kBound.
-template <typename Condition>
-void waitFor(Condition condition, const char *reason, int code)
+// The process's descriptors open on the bundle's archive, our copy aside.
+std::vector<int> descriptorsOnTheArchive()
 {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            fail(reason, code);
-        std::this_thread::yield();
+    std::vector<int> found;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
+        const std::string name = entry.path().filename().string();
+        int descriptor = -1;
+        std::from_chars(name.data(), name.data() + name.size(), descriptor);
+        struct stat file {};
+        if (descriptor != g_archive.ourCopy && ::fstat(descriptor, &file) == 0 &&
+            file.st_dev == g_archive.device && file.st_ino == g_archive.inode)
+            found.push_back(descriptor);
     }
+    return found;
 }
 
-// Registered before the bundle is opened, so it runs after every exit-time
-// destructor the bundle registered: each thread must then start and finish
-// one more render, with the status its renders had before.
-void renderAgainAfterTheBundlesDestructors()
+// Last before the exit, while the threads render: the archive is open once,
+// and the test keeps that open file to compare with after the bundle's
+// destructors.
+void keepTheArchivesOpenFile()
+{
+    const std::vector<int> descriptors = descriptorsOnTheArchive();
+    if (descriptors.size() != 1)
+        fail("the renders before the exit did not leave the archive open on one descriptor", 7);
+    g_archive.descriptor = descriptors.front();
+    g_archive.ourCopy = ::dup(g_archive.descriptor);
+    if (g_archive.ourCopy == -1)
+        fail("the archive's descriptor could not be copied", 7);
+}
+
+void checkTheArchiveIsNotOpen()
+{
+    if (!descriptorsOnTheArchive().empty())
+        fail("the archive was open before the exit: the renders after it would not open it", 7);
+}
+
+// An archive closed by an exit-time destructor, or closed and opened again by
+// a render, is another open file than the one kept before the exit.
+void checkTheArchiveIsTheOpenFileItWas()
+{
+    const pid_t self = ::getpid();
+    const long order = ::syscall(SYS_kcmp, self, self, KCMP_FILE, g_archive.descriptor, g_archive.ourCopy);
+    if (order == 0)
+        return;
+    if (order == -1 && (errno == ENOSYS || errno == EPERM))
+        fail("this system cannot compare open files (kcmp), which the test needs", 8);
+    fail("the archive's descriptor is no longer the open file it was before the exit", 7);
+}
+
+void beforeTheRendersAfterTheBundlesDestructors()
 {
     if (g_logOpensDuringExit)
         fs::remove(logFile());
-    for (RenderCounts &counts : g_renders) {
-        const long startedBefore = counts.started;
-        waitFor([&] { return counts.finished > startedBefore; }, "no render finished while the process exited", 3);
-    }
-    for (const RenderCounts &counts : g_renders) {
-        if (counts.unexpected != 0)
-            fail("a render answered otherwise than the first render of its instance", 4);
-    }
+    if (g_archive.descriptor != -1)
+        checkTheArchiveIsTheOpenFileItWas();
 }
 
-// Renders the instance on and on, one render at a time across the host: the
-// plug-in declares its renders unsafe.
-void renderForever(testhost::HostedPlugin &plugin, testhost::HostEffect &instance, std::mutex &renderLock,
-                   RenderCounts &counts)
+testhost::HostEffect &makeInstance(testhost::HostedPlugin &plugin, const testhost::ParamValues &values,
+                                   std::vector<std::unique_ptr<HostImage>> &images)
 {
-    for (;;) {
-        ++counts.started;
-        OfxStatus status;
-        {
-            std::lock_guard lock(renderLock);
-            status = plugin.render(instance, {0, kBounds});
-        }
-        if (status != counts.expected)
-            ++counts.unexpected;
-        ++counts.finished;
+    if (plugin.createInstance(kOfxImageEffectContextFilter, values) != kOfxStatOK)
+        fail("an instance was not created", 5);
+    testhost::HostEffect &instance = plugin.instance();
+    for (const char *clip : {"Source", "Output"}) {
+        images.push_back(std::make_unique<HostImage>(HostImage::Layout{kBounds}));
+        testhost::paintGradient(*images.back());
+        instance.findClip(clip)->image = images.back().get();
     }
+    return instance;
 }
 
 // Runs in the child: instances render on threads while the main thread
 // calls exit().
-[[noreturn]] void exitWhileInstancesRender(const std::string &bundlePath, bool logOpensDuringExit)
+[[noreturn]] void exitWhileInstancesRender(const std::string &bundlePath, const ExitCase &exitCase)
 {
-    std::atexit(renderAgainAfterTheBundlesDestructors);
-    g_logOpensDuringExit = logOpensDuringExit;
+    exitwhilerendering::checkRendersAfterTheBundlesDestructors(beforeTheRendersAfterTheBundlesDestructors);
+    g_logOpensDuringExit = exitCase.logOpensDuringExit;
     fs::remove_all(logFile());
-    if (logOpensDuringExit)
+    if (exitCase.logOpensDuringExit)
         fs::create_directories(logFile());
+    struct stat archive {};
+    if (::stat((bundlePath + "/Contents/Resources/data.bin").c_str(), &archive) != 0)
+        fail("the bundle has no archive", 5);
+    g_archive.device = archive.st_dev;
+    g_archive.inode = archive.st_ino;
 
     testhost::TestHost host;
     const testhost::LoadedBundle bundle(bundlePath);
@@ -146,53 +186,40 @@ void renderForever(testhost::HostedPlugin &plugin, testhost::HostEffect &instanc
         fail("the bundle did not load", 5);
     damageTheTablesCompression(lookLibrary() / kDamagedDocument);
 
-    std::vector<testhost::HostEffect *> instances;
     std::vector<std::unique_ptr<HostImage>> images;
+    std::array<RenderThread, kInstances> threads;
     for (int i = 0; i < kInstances; ++i) {
-        if (plugin.createInstance(kOfxImageEffectContextFilter,
-                                  i == kFailingInstance ? kDamagedLook : kLibraryLooksAndTestImages) != kOfxStatOK)
-            fail("an instance was not created", 5);
-        instances.push_back(&plugin.instance());
-        for (const char *clip : {"Source", "Output"}) {
-            images.push_back(std::make_unique<HostImage>(HostImage::Layout{kBounds}));
-            testhost::paintGradient(*images.back());
-            instances.back()->findClip(clip)->image = images.back().get();
-        }
-        const OfxStatus status = plugin.render(*instances.back(), {0, kBounds});
-        if (status != (i == kFailingInstance ? kOfxStatErrFatal : kOfxStatOK))
-            fail("a first render did not answer as its look makes it", 5);
-        g_renders[i].expected = status;
+        const bool failing = i == kFailingInstance;
+        const Render looks{&makeInstance(plugin, failing ? kDamagedLook : kLibraryLooksAndTestImages, images),
+                           failing ? kOfxStatErrFatal : kOfxStatOK};
+        const Render beforeExit =
+            exitCase.archiveOpensDuringExit ? Render{&makeInstance(plugin, kNoTable, images), kOfxStatOK} : looks;
+        threads[i] = {beforeExit, looks, {0, kBounds}};
     }
-
-    std::mutex renderLock;
-    for (int i = 0; i < kInstances; ++i)
-        std::thread(renderForever, std::ref(plugin), std::ref(*instances[i]), std::ref(renderLock),
-                    std::ref(g_renders[i]))
-            .detach();
-    for (const RenderCounts &counts : g_renders)
-        waitFor([&] { return counts.finished > 0; }, "the render threads did not render", 6);
-    std::exit(0);
+    exitwhilerendering::exitWhileRendering(
+        plugin, threads, exitCase.archiveOpensDuringExit ? checkTheArchiveIsNotOpen : keepTheArchivesOpenFile);
 }
 
 // A host that quits while its renders run, as an application closed by its
 // user does: the exit must not pull anything from under a render.
 TEST_F(SelfLoadingBundleTest, ExitWhileInstancesRenderOnThreads)
 {
+    // Some container profiles refuse it; the archive check cannot be made there.
+    if (::syscall(SYS_kcmp, ::getpid(), ::getpid(), KCMP_FILE, 0, 0) == -1 && (errno == ENOSYS || errno == EPERM))
+        GTEST_SKIP() << "this system cannot compare open files (kcmp): " << std::strerror(errno);
     // The threadsafe style runs the test again in the child, which copies
     // the library again.
     fs::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const struct {
-        const char *log;
-        bool opensDuringExit;
-    } rows[] = {
-        {"log file open from the first message on", false},
-        {"log file opened only while the process exits", true},
+    const ExitCase cases[] = {
+        {"log file open from the first message on", false, false},
+        {"log file opened only while the process exits", true, false},
+        {"archive opened only while the process exits", false, true},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.log);
-        EXPECT_EXIT(exitWhileInstancesRender(bundlePath(), row.opensDuringExit), testing::ExitedWithCode(0), "");
+    for (const ExitCase &exitCase : cases) {
+        SCOPED_TRACE(exitCase.what);
+        EXPECT_EXIT(exitWhileInstancesRender(bundlePath(), exitCase), testing::ExitedWithCode(0), "");
     }
 }
 

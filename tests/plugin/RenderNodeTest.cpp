@@ -1,4 +1,5 @@
 #include "BundleFixture.h"
+#include "ExitWhileRendering.h"
 
 #include "tests/host/HostImage.h"
 #include "tests/host/ImagePainting.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -64,6 +66,17 @@ std::string gradeAndPressTheDialogButtons(testhost::HostedPlugin &plugin)
     return "";
 }
 
+// An OpenCL render whose queue is none: never read, as the missing loader is
+// found before any queue is used.
+testhost::RenderRequest openCLRenderOnNoQueue()
+{
+    static int notAQueue = 0;
+    testhost::RenderRequest request{0, kBounds};
+    request.openCL = true;
+    request.openCLQueue = &notAQueue;
+    return request;
+}
+
 // A host that asks a render node without an OpenCL loader for an OpenCL
 // render: that render fails and leaves the output alone, and the next one,
 // on the CPU, grades.
@@ -73,12 +86,7 @@ std::string renderOnOpenCLThenOnTheCpu(testhost::HostedPlugin &plugin)
     HostImage output(HostImage::Layout{kBounds});
     if (std::string problem = makeInstance(plugin, source, output); !problem.empty())
         return problem;
-    // Never read: the missing loader is found before any queue is used.
-    int notAQueue = 0;
-    testhost::RenderRequest request{0, kBounds};
-    request.openCL = true;
-    request.openCLQueue = &notAQueue;
-    if (plugin.render(plugin.instance(), request) != kOfxStatFailed)
+    if (plugin.render(plugin.instance(), openCLRenderOnNoQueue()) != kOfxStatFailed)
         return "the OpenCL render did not fail";
     if (output.pixel(7, 7)[2] != kUntouched)
         return "the failed OpenCL render wrote the output";
@@ -110,6 +118,24 @@ std::string renderTheRampAndTheGuide(testhost::HostedPlugin &plugin)
     if (plugin.render(plugin.instance(), {0, kBounds}) != kOfxStatOK)
         return "the zones guide did not render";
     return "";
+}
+
+// Runs in the child: a host renders an instance on OpenCL, on a thread,
+// while its main thread calls exit(). Every such render reads why OpenCL is
+// missing, which the exit must leave in place.
+[[noreturn]] void exitWhileRenderingOnOpenCL(const std::string &bundlePath)
+{
+    exitwhilerendering::checkRendersAfterTheBundlesDestructors();
+    testhost::TestHost host;
+    const testhost::LoadedBundle bundle(bundlePath);
+    testhost::HostedPlugin plugin(host, bundle);
+    HostImage source(HostImage::Layout{kBounds});
+    HostImage output(HostImage::Layout{kBounds});
+    if (const std::string problem = makeInstance(plugin, source, output); !problem.empty())
+        exitwhilerendering::fail(problem.c_str(), 5);
+    const exitwhilerendering::Render failing{&plugin.instance(), kOfxStatFailed};
+    const exitwhilerendering::RenderThread thread{failing, failing, openCLRenderOnNoQueue()};
+    exitwhilerendering::exitWhileRendering(plugin, {&thread, 1});
 }
 
 // Runs body in a child process, whose exit writes out the bundle's log, and
@@ -146,6 +172,15 @@ TEST_F(BundleTest, WithoutAnOpenCLLoaderAnOpenCLRenderFailsWithTheReasonLoggedAn
     EXPECT_EQ(logLinesWith({"[error] OpenCL Error: -1001 OpenCL is not available: ", "libOpenCL.so.1"}), 1u)
         << logFileText();
     EXPECT_EQ(logLinesWith({"[error] OpenCL render failed; the frame was not rendered"}), 1u) << logFileText();
+}
+
+TEST_F(SelfLoadingBundleTest, WithoutAnOpenCLLoaderAnExitDuringOpenCLRendersPullsNothingFromUnderThem)
+{
+    void *openCL = dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_EQ(openCL, nullptr) << "the OpenCL loader can be loaded here: run this test under tests/as-render-node";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWhileRenderingOnOpenCL(bundlePath()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BundleTest, WithoutLodepngTestImagesAndTheGuideRender)

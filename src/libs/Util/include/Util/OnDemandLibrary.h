@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <type_traits>
 
 namespace vexa {
 
@@ -39,21 +42,28 @@ private:
 #define VEXA_FUNCTION_TABLE_MEMBER(name) decltype(&::name) name;
 #define VEXA_FUNCTION_TABLE_RESOLVE(name) library.resolve(#name, table.name) &&
 
+// A resolved table, kept in a function-local static and read by every call
+// that needs the library: it holds nothing on the heap and has no
+// destructor, so threads may still read it while the process exits, and a
+// binary closed with dlclose leaves nothing of it behind.
 template <typename Table> struct LoadedFunctionTable {
     Table functions{};
-    // Whether every function was found; when not, why says what is missing.
+    // Whether every function was found; when not, why says what is missing,
+    // cut to fit and always zero-terminated.
     bool complete = false;
-    std::string why;
+    std::array<char, 256> why{};
 };
 
 // Opens `file` and fills a Table with resolveAll (library, table) → bool.
 template <typename Table, typename ResolveAll>
 LoadedFunctionTable<Table> loadFunctionTable(const char *file, ResolveAll resolveAll)
 {
+    static_assert(std::is_trivially_destructible_v<LoadedFunctionTable<Table>>);
     LoadedFunctionTable<Table> loaded;
     OnDemandLibrary library(file);
     loaded.complete = resolveAll(library, loaded.functions);
-    loaded.why = library.why();
+    const std::string &why = library.why();
+    std::copy_n(why.begin(), std::min(why.size(), loaded.why.size() - 1), loaded.why.begin());
     return loaded;
 }
 
