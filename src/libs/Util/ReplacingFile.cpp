@@ -156,19 +156,24 @@ ReplacingFile::ReplacingFile(const fs::path &path)
     if (!path.has_filename())
         throwError(EISDIR, path.string() + " names a folder");
     path_ = fileWrittenThrough(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(path_, error);
-    if (fs::is_directory(status) || path_.filename().empty())
+    // What cannot be looked at is taken as not there: making the new file
+    // reports the fault.
+    struct stat status {};
+    const bool exists = ::stat(path_.c_str(), &status) == 0;
+    if ((exists && S_ISDIR(status.st_mode)) || path_.filename().empty())
         throwError(EISDIR, path.string() + " names a folder");
     // Renaming over a file needs only the folder's write permission; a file
     // its owner made read-only must stay as it is, as with a direct write.
-    if (fs::exists(status) && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+    if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
         throwErrno("cannot write " + path_.string());
     try {
-        if (fs::exists(status) && !fs::is_regular_file(status))
+        if (exists && !S_ISREG(status.st_mode)) {
             openDirect();
-        else
-            openNewFile(fs::exists(status));
+        } else {
+            if (exists)
+                replaced_ = status;
+            openNewFile();
+        }
     } catch (...) {
         release();
         throw;
@@ -192,22 +197,16 @@ void ReplacingFile::openDirect()
         throwErrno("cannot open " + path_.string());
 }
 
-void ReplacingFile::openNewFile(bool replacing)
+void ReplacingFile::openNewFile()
 {
     const fs::path folder = path_.parent_path();
     // A replacement is readable by its owner only until it has the old
     // file's mode: new content of a private file is no one else's to read
     // meanwhile (a hidden file on shared storage can be opened by name).
-    const mode_t mode = replacing ? 0600 : 0666;
-    if (replacing) {
-        struct stat was {};
-        if (::stat(path_.c_str(), &was) != 0)
-            throwErrno("cannot inspect " + path_.string());
-        replaced_ = was;
-        if (stickyFolderRefusesRename(folder, was)) {
-            openInPlace();
-            return;
-        }
+    const mode_t mode = replaced_ ? 0600 : 0666;
+    if (replaced_ && stickyFolderRefusesRename(folder, *replaced_)) {
+        openInPlace();
+        return;
     }
     fd_ = openUnnamed(folder, mode);
     if (fd_ >= 0 && nameableThroughProc(fd_)) {

@@ -69,7 +69,7 @@ private:
     };
 
     void openDirect();
-    void openNewFile(bool replacing);
+    void openNewFile();
     void openInPlace();
     void nameUnnamed();
     void commitInPlace();
