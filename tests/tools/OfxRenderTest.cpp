@@ -215,6 +215,13 @@ TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
         {{"--bundle", bundle(), "--size", "65537x1", "--output", out},
          "bad size: 65537x1: 65537 x 1 pixels are more than the 65536 pixels a side of the largest frame "
          "ofx-render takes\n"},
+        {{"--bundle", bundle(), "--size", "1x70000", "--output", out},
+         "bad size: 1x70000: 1 x 70000 pixels are more than the 65536 pixels a side of the largest frame "
+         "ofx-render takes\n"},
+        {{"--bundle", bundle(), "--size", "8x", "--output", out},
+         "bad size: 8x: it takes WIDTHxHEIGHT, two whole numbers of pixels such as 1920x1080\n"},
+        {{"--bundle", bundle(), "--size", "eight", "--output", out},
+         "bad size: eight: it takes WIDTHxHEIGHT, two whole numbers of pixels such as 1920x1080\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.message);
@@ -223,6 +230,19 @@ TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
         EXPECT_THAT(run.errors, testing::StartsWith(std::string("ofx-render: ") + row.message));
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The longest side the tool takes, either way round.
+TEST(OfxRender, RendersAFrameOfTheLongestSide)
+{
+    TempDir dir;
+    const std::string out = dir.file("out.exr");
+    for (const PixelRect window : {PixelRect{0, 0, 65536, 1}, PixelRect{0, 0, 1, 65536}}) {
+        const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
+        SCOPED_TRACE(size);
+        ASSERT_EQ(runTool({"--bundle", bundle(), "--size", size, "--output", out}).code, 0);
+        EXPECT_EQ(readExr(out).dataWindow, window);
+    }
 }
 
 // gainB declares the range 0 to 2; testRampToggle is an on/off switch.

@@ -48,20 +48,10 @@ struct Options {
     std::string output;
     std::string host;
     bool openCL = false;
-    int width = 1920;
-    int height = 1080;
+    FrameSize size{1920, 1080};
     double time = 0;
     std::vector<std::string> assignments;
 };
-
-int parseInt(const std::string &text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("bad size: " + text);
-    return value;
-}
 
 using OptionSetter = void (*)(Options &, const std::string &);
 
@@ -89,16 +79,7 @@ constexpr struct {
          if (!std::isfinite(options.time))
              throw std::invalid_argument("bad time: " + value + ": it takes a finite number");
      }},
-    {"--size",
-     [](Options &options, const std::string &value) {
-         const auto x = value.find('x');
-         if (x == std::string::npos)
-             throw std::invalid_argument("bad size: " + value);
-         options.width = parseInt(value.substr(0, x));
-         options.height = parseInt(value.substr(x + 1));
-         if (const std::string refusal = frameSizeRefusal(options.width, options.height); !refusal.empty())
-             throw std::invalid_argument("bad size: " + value + ": " + refusal);
-     }},
+    {"--size", [](Options &options, const std::string &value) { options.size = parseFrameSize(value); }},
 };
 
 Options parseOptions(int argc, char **argv)
@@ -220,7 +201,8 @@ int run(const Options &options)
     // when the run fails.
     refuseUnseekableOutput(options.output);
     ExrOutput output(options.output);
-    Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
+    Frame frame =
+        options.input.empty() ? makeTestFrame(options.size.width, options.size.height) : readExr(options.input);
     try {
         render(options, device, frame);
     } catch (const std::bad_alloc &) {
