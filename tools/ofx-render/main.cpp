@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -37,7 +38,8 @@ constexpr const char *kUsage =
     "                  [--host NAME] [--gpu opencl] [--set NAME=VALUE]... --output OUT.exr\n"
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
     "in the filter context and writes the result as float RGBA OpenEXR with the\n"
-    "input's data and display windows and pixel aspect ratio.\n"
+    "input's data and display windows and pixel aspect ratio. Every option but\n"
+    "--set is given at most once.\n"
     "--gpu opencl renders with the first OpenCL device instead of the CPU; only it\n"
     "needs the OpenCL ICD loader (libOpenCL.so.1).\n"
     "When the plug-in fails, the lines it logged meanwhile follow the error.\n";
@@ -55,10 +57,13 @@ struct Options {
 
 using OptionSetter = void (*)(Options &, const std::string &);
 
-// The options that take a value, each with what it sets.
+// The options that take a value, each with what it sets. A value given
+// twice is refused rather than one of them silently winning: a farm's
+// script that appends a second --output must not lose its first.
 constexpr struct {
     const char *flag;
     OptionSetter set;
+    bool repeatable = false;
 } kValueOptions[] = {
     {"--bundle", [](Options &options, const std::string &value) { options.bundle = value; }},
     {"--input", [](Options &options, const std::string &value) { options.input = value; }},
@@ -70,7 +75,7 @@ constexpr struct {
              throw std::invalid_argument("unknown GPU " + value);
          options.openCL = true;
      }},
-    {"--set", [](Options &options, const std::string &value) { options.assignments.push_back(value); }},
+    {"--set", [](Options &options, const std::string &value) { options.assignments.push_back(value); }, true},
     {"--time",
      [](Options &options, const std::string &value) {
          const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
@@ -85,6 +90,7 @@ constexpr struct {
 Options parseOptions(int argc, char **argv)
 {
     Options options;
+    std::map<std::string, std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help") {
@@ -103,10 +109,16 @@ Options parseOptions(int argc, char **argv)
             throw std::invalid_argument("empty value after " + flag);
         if (value.starts_with("--"))
             throw std::invalid_argument("missing value after " + flag + ": " + value + " is an option");
+        if (const auto [earlier, first] = given.emplace(flag, value); !first && !option->repeatable)
+            throw std::invalid_argument(flag + " is given twice, " + earlier->second + " and " + value +
+                                        ": it takes one value");
         option->set(options, value);
     }
     if (options.output.empty())
         throw std::invalid_argument("--output is required");
+    if (given.contains("--input") && given.contains("--size"))
+        throw std::invalid_argument("--input and --size are given together: a frame read from an input has the "
+                                    "input's size");
     return options;
 }
 
