@@ -3,6 +3,7 @@
 
 #include "ExrOutput.h"
 #include "Frame.h"
+#include "FramePlacement.h"
 #include "FrameSize.h"
 #include "OfxStatusName.h"
 #include "OutputCheck.h"
@@ -20,10 +21,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <new>
 #include <optional>
@@ -128,43 +127,6 @@ void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
     if (status != kOfxStatOK)
         throw std::runtime_error(std::string(step) + " failed with status " + describeStatus(status) + "\n" +
                                  log.report());
-}
-
-// Where the frame's pixels sit for the plug-in: OpenFX counts rows up from
-// the bottom of the picture, image files down from the top, so the display
-// window's bottom-left pixel is OpenFX's (0, 0) and the data window, whose
-// pixels the plug-in gets, lies where it lies in the picture.
-OfxRectI boundsOf(const Frame &frame)
-{
-    const PixelRect &data = frame.dataWindow, &display = frame.displayWindow;
-    const std::int64_t x1 = std::int64_t{data.x} - display.x;
-    const std::int64_t y2 = std::int64_t{display.y} + display.height - data.y;
-    const std::int64_t corners[] = {x1, y2 - data.height, x1 + data.width, y2};
-    for (const std::int64_t corner : corners)
-        if (corner < std::numeric_limits<int>::min() || corner > std::numeric_limits<int>::max())
-            throw std::runtime_error("the data window lies too far from the display window for OpenFX's coordinates");
-    return {int(corners[0]), int(corners[1]), int(corners[2]), int(corners[3])};
-}
-
-// Row y of the frame, counted from the top, is the image's row y2 - 1 - y.
-void copyIntoImage(Frame &frame, testhost::HostImage &image)
-{
-    const OfxRectI &bounds = image.layout().bounds;
-    for (int y = 0; y < frame.dataWindow.height; ++y)
-        for (int x = 0; x < frame.dataWindow.width; ++x) {
-            const float *in = frame.at(x, y);
-            std::copy(in, in + 4, image.pixel(bounds.x1 + x, bounds.y2 - 1 - y));
-        }
-}
-
-void copyFromImage(testhost::HostImage &image, Frame &frame)
-{
-    const OfxRectI &bounds = image.layout().bounds;
-    for (int y = 0; y < frame.dataWindow.height; ++y)
-        for (int x = 0; x < frame.dataWindow.width; ++x) {
-            const float *in = image.pixel(bounds.x1 + x, bounds.y2 - 1 - y);
-            std::copy(in, in + 4, frame.at(x, y));
-        }
 }
 
 // Renders the frame in place through the bundle's first effect.
