@@ -3,6 +3,7 @@
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
+#include <ImfInputFile.h>
 #include <ImfMultiPartOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
@@ -12,12 +13,12 @@
 #include <cstring>
 #include <deque>
 
-namespace {
-
 Imath::Box2i boxOf(const PixelRect &rect)
 {
     return {{rect.x, rect.y}, {rect.x + rect.width - 1, rect.y + rect.height - 1}};
 }
+
+namespace {
 
 // The pixels of one channel, four bytes a pixel whatever its type.
 std::vector<char> channelPixels(const FixtureChannel &channel, std::size_t count)
@@ -74,4 +75,17 @@ void writeFixture(const std::string &path, const std::vector<FixtureImage> &part
         part.setFrameBuffer(buffer);
         part.writePixels(image.dataWindow.height);
     }
+}
+
+std::vector<float> readFixtureChannel(const std::string &path, const std::string &name)
+{
+    Imf::InputFile file(path.c_str());
+    const Imath::Box2i window = file.header().dataWindow();
+    const std::size_t width = std::size_t(window.max.x - window.min.x + 1);
+    std::vector<float> values(width * std::size_t(window.max.y - window.min.y + 1));
+    Imf::FrameBuffer buffer;
+    buffer.insert(name, Imf::Slice::Make(Imf::FLOAT, values.data(), window, sizeof(float), width * sizeof(float)));
+    file.setFrameBuffer(buffer);
+    file.readPixels(window.min.y, window.max.y);
+    return values;
 }

@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 
+#include <ImathBox.h>
 #include <ImfPixelType.h>
 
 #include <string>
@@ -23,9 +24,18 @@ struct FixtureImage {
     float pixelAspectRatio = 1;
 };
 
+// OpenEXR's box of the same pixels.
+Imath::Box2i boxOf(const PixelRect &rect);
+
 // Writes an OpenEXR file with the channels ofx-render is given in the wild;
 // with more than one image, a multipart file of one part each.
 void writeFixture(const std::string &path, const std::vector<FixtureImage> &parts);
 
 // The value writeFixture gives pixel i of a floating-point channel.
 float fixtureValue(const FixtureChannel &channel, std::size_t pixel);
+
+// The values of one channel of a one-part file, as floats, pixel i of the
+// data window counted row by row from the top as in writeFixture; read with
+// OpenEXR itself, so that a fault of ofx-render's reader cannot hide one of
+// its writer's.
+std::vector<float> readFixtureChannel(const std::string &path, const std::string &name);

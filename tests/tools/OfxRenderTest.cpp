@@ -1,6 +1,7 @@
 #include "Frame.h"
 #include "ToolRun.h"
 
+#include "FolderNames.h"
 #include "LogFile.h"
 #include "Occurrences.h"
 #include "TempDir.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +217,13 @@ TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
         {{"--bundle", bundle(), "--size", "65537x1", "--output", out},
          "bad size: 65537x1: 65537 x 1 pixels are more than the 65536 pixels a side of the largest frame "
          "ofx-render takes\n"},
+        {{"--bundle", bundle(), "--size", "1x70000", "--output", out},
+         "bad size: 1x70000: 1 x 70000 pixels are more than the 65536 pixels a side of the largest frame "
+         "ofx-render takes\n"},
+        {{"--bundle", bundle(), "--size", "8x", "--output", out},
+         "bad size: 8x: it takes WIDTHxHEIGHT, two whole numbers of pixels such as 1920x1080\n"},
+        {{"--bundle", bundle(), "--size", "eight", "--output", out},
+         "bad size: eight: it takes WIDTHxHEIGHT, two whole numbers of pixels such as 1920x1080\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.message);
@@ -223,6 +232,64 @@ TEST(OfxRender, NamesAnUnknownOptionWhereverItStands)
         EXPECT_THAT(run.errors, testing::StartsWith(std::string("ofx-render: ") + row.message));
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A run takes one value of each option but --set: a second one, which a
+// script may have appended, is refused instead of one of them winning, and
+// so is a size for a frame that is read with its own.
+TEST(OfxRender, RefusesAnOptionGivenTwiceAndASizeForAnInput)
+{
+    TempDir dir;
+    const std::string in = dir.file("in.exr"), out = dir.file("out.exr"), other = dir.file("other.exr");
+    writeExr(in, makeTestFrame(8, 8));
+    const std::string inputAndSize =
+        "--input and --size are given together: a frame read from an input has the input's size\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } rows[] = {
+        {{"--bundle", bundle(), "--size", "8x8", "--output", out, "--output", other},
+         "--output is given twice, " + out + " and " + other + ": it takes one value\n"},
+        {{"--bundle", bundle(), "--input", in, "--input", other, "--output", out},
+         "--input is given twice, " + in + " and " + other + ": it takes one value\n"},
+        {{"--bundle", bundle(), "--bundle", bundle(), "--size", "8x8", "--output", out},
+         "--bundle is given twice, " + bundle() + " and " + bundle() + ": it takes one value\n"},
+        {{"--bundle", bundle(), "--size", "8x8", "--size", "4x4", "--output", out},
+         "--size is given twice, 8x8 and 4x4: it takes one value\n"},
+        {{"--bundle", bundle(), "--size", "8x8", "--time", "1", "--time", "2", "--output", out},
+         "--time is given twice, 1 and 2: it takes one value\n"},
+        {{"--bundle", bundle(), "--size", "8x8", "--host", "a", "--host", "b", "--output", out},
+         "--host is given twice, a and b: it takes one value\n"},
+        {{"--bundle", bundle(), "--size", "8x8", "--gpu", "opencl", "--gpu", "opencl", "--output", out},
+         "--gpu is given twice, opencl and opencl: it takes one value\n"},
+        {{"--bundle", bundle(), "--input", in, "--size", "8x8", "--output", out}, inputAndSize},
+        {{"--bundle", bundle(), "--size", "8x8", "--input", in, "--output", out}, inputAndSize},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.message);
+        const ToolRun run = runTool(row.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: " + row.message));
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"in.exr"});
+    }
+    EXPECT_EQ(runTool({"--bundle", bundle(), "--size", "8x8", "--set", "liftR=0.1", "--set", "liftG=0.1", "--output",
+                       out})
+                  .code,
+              0)
+        << "--set may be given more than once";
+}
+
+// The longest side the tool takes, either way round.
+TEST(OfxRender, RendersAFrameOfTheLongestSide)
+{
+    TempDir dir;
+    const std::string out = dir.file("out.exr");
+    for (const PixelRect window : {PixelRect{0, 0, 65536, 1}, PixelRect{0, 0, 1, 65536}}) {
+        const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
+        SCOPED_TRACE(size);
+        ASSERT_EQ(runTool({"--bundle", bundle(), "--size", size, "--output", out}).code, 0);
+        EXPECT_EQ(readExr(out).dataWindow, window);
+    }
 }
 
 // gainB declares the range 0 to 2; testRampToggle is an on/off switch.

@@ -3,6 +3,7 @@
 
 #include "ExrOutput.h"
 #include "Frame.h"
+#include "FramePlacement.h"
 #include "FrameSize.h"
 #include "OfxStatusName.h"
 #include "OutputCheck.h"
@@ -20,10 +21,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -37,7 +37,8 @@ constexpr const char *kUsage =
     "                  [--host NAME] [--gpu opencl] [--set NAME=VALUE]... --output OUT.exr\n"
     "Renders IN.exr (or a generated test frame) through the bundle's first effect\n"
     "in the filter context and writes the result as float RGBA OpenEXR with the\n"
-    "input's data and display windows and pixel aspect ratio.\n"
+    "input's data and display windows and pixel aspect ratio. Every option but\n"
+    "--set is given at most once.\n"
     "--gpu opencl renders with the first OpenCL device instead of the CPU; only it\n"
     "needs the OpenCL ICD loader (libOpenCL.so.1).\n"
     "When the plug-in fails, the lines it logged meanwhile follow the error.\n";
@@ -48,27 +49,20 @@ struct Options {
     std::string output;
     std::string host;
     bool openCL = false;
-    int width = 1920;
-    int height = 1080;
+    FrameSize size{1920, 1080};
     double time = 0;
     std::vector<std::string> assignments;
 };
 
-int parseInt(const std::string &text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("bad size: " + text);
-    return value;
-}
-
 using OptionSetter = void (*)(Options &, const std::string &);
 
-// The options that take a value, each with what it sets.
+// The options that take a value, each with what it sets. A value given
+// twice is refused rather than one of them silently winning: a farm's
+// script that appends a second --output must not lose its first.
 constexpr struct {
     const char *flag;
     OptionSetter set;
+    bool repeatable = false;
 } kValueOptions[] = {
     {"--bundle", [](Options &options, const std::string &value) { options.bundle = value; }},
     {"--input", [](Options &options, const std::string &value) { options.input = value; }},
@@ -80,7 +74,7 @@ constexpr struct {
              throw std::invalid_argument("unknown GPU " + value);
          options.openCL = true;
      }},
-    {"--set", [](Options &options, const std::string &value) { options.assignments.push_back(value); }},
+    {"--set", [](Options &options, const std::string &value) { options.assignments.push_back(value); }, true},
     {"--time",
      [](Options &options, const std::string &value) {
          const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.time);
@@ -89,21 +83,13 @@ constexpr struct {
          if (!std::isfinite(options.time))
              throw std::invalid_argument("bad time: " + value + ": it takes a finite number");
      }},
-    {"--size",
-     [](Options &options, const std::string &value) {
-         const auto x = value.find('x');
-         if (x == std::string::npos)
-             throw std::invalid_argument("bad size: " + value);
-         options.width = parseInt(value.substr(0, x));
-         options.height = parseInt(value.substr(x + 1));
-         if (const std::string refusal = frameSizeRefusal(options.width, options.height); !refusal.empty())
-             throw std::invalid_argument("bad size: " + value + ": " + refusal);
-     }},
+    {"--size", [](Options &options, const std::string &value) { options.size = parseFrameSize(value); }},
 };
 
 Options parseOptions(int argc, char **argv)
 {
     Options options;
+    std::map<std::string, std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help") {
@@ -122,10 +108,16 @@ Options parseOptions(int argc, char **argv)
             throw std::invalid_argument("empty value after " + flag);
         if (value.starts_with("--"))
             throw std::invalid_argument("missing value after " + flag + ": " + value + " is an option");
+        if (const auto [earlier, first] = given.emplace(flag, value); !first && !option->repeatable)
+            throw std::invalid_argument(flag + " is given twice, " + earlier->second + " and " + value +
+                                        ": it takes one value");
         option->set(options, value);
     }
     if (options.output.empty())
         throw std::invalid_argument("--output is required");
+    if (given.contains("--input") && given.contains("--size"))
+        throw std::invalid_argument("--input and --size are given together: a frame read from an input has the "
+                                    "input's size");
     return options;
 }
 
@@ -135,43 +127,6 @@ void check(OfxStatus status, const char *step, const PluginLogExcerpt &log)
     if (status != kOfxStatOK)
         throw std::runtime_error(std::string(step) + " failed with status " + describeStatus(status) + "\n" +
                                  log.report());
-}
-
-// Where the frame's pixels sit for the plug-in: OpenFX counts rows up from
-// the bottom of the picture, image files down from the top, so the display
-// window's bottom-left pixel is OpenFX's (0, 0) and the data window, whose
-// pixels the plug-in gets, lies where it lies in the picture.
-OfxRectI boundsOf(const Frame &frame)
-{
-    const PixelRect &data = frame.dataWindow, &display = frame.displayWindow;
-    const std::int64_t x1 = std::int64_t{data.x} - display.x;
-    const std::int64_t y2 = std::int64_t{display.y} + display.height - data.y;
-    const std::int64_t corners[] = {x1, y2 - data.height, x1 + data.width, y2};
-    for (const std::int64_t corner : corners)
-        if (corner < std::numeric_limits<int>::min() || corner > std::numeric_limits<int>::max())
-            throw std::runtime_error("the data window lies too far from the display window for OpenFX's coordinates");
-    return {int(corners[0]), int(corners[1]), int(corners[2]), int(corners[3])};
-}
-
-// Row y of the frame, counted from the top, is the image's row y2 - 1 - y.
-void copyIntoImage(Frame &frame, testhost::HostImage &image)
-{
-    const OfxRectI &bounds = image.layout().bounds;
-    for (int y = 0; y < frame.dataWindow.height; ++y)
-        for (int x = 0; x < frame.dataWindow.width; ++x) {
-            const float *in = frame.at(x, y);
-            std::copy(in, in + 4, image.pixel(bounds.x1 + x, bounds.y2 - 1 - y));
-        }
-}
-
-void copyFromImage(testhost::HostImage &image, Frame &frame)
-{
-    const OfxRectI &bounds = image.layout().bounds;
-    for (int y = 0; y < frame.dataWindow.height; ++y)
-        for (int x = 0; x < frame.dataWindow.width; ++x) {
-            const float *in = image.pixel(bounds.x1 + x, bounds.y2 - 1 - y);
-            std::copy(in, in + 4, frame.at(x, y));
-        }
 }
 
 // Renders the frame in place through the bundle's first effect.
@@ -220,7 +175,8 @@ int run(const Options &options)
     // when the run fails.
     refuseUnseekableOutput(options.output);
     ExrOutput output(options.output);
-    Frame frame = options.input.empty() ? makeTestFrame(options.width, options.height) : readExr(options.input);
+    Frame frame =
+        options.input.empty() ? makeTestFrame(options.size.width, options.size.height) : readExr(options.input);
     try {
         render(options, device, frame);
     } catch (const std::bad_alloc &) {
