@@ -166,7 +166,8 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
     if (!chunks)
         return false;
     const std::optional<PngHeader> header = readPngHeader(chunks->list.front().data(), error);
-    if (!header || !checkPngTransparentColour(*header, chunks->list, error))
+    if (!header || !checkPngPalette(*header, chunks->list, error) ||
+        !checkPngTransparentColour(*header, chunks->list, error))
         return false;
     // A paletted image's indices come as grey, one sample per pixel.
     const int requested = header->paletted() ? STBI_grey : STBI_rgb_alpha;
