@@ -30,8 +30,9 @@ struct DecodedPng {
 // reason in error, when they do not decode. Damage is refused, never decoded
 // to a changed picture: every chunk's checksum and place, the image data's own
 // checksum and size, a transparent colour and each palette index are checked.
-// So is a palette in an image of any colour type, whether or not the decoder
-// would read it, so that a file gets one answer whichever way it is decoded.
+// So are a palette and a transparency chunk in an image of any colour type,
+// whether or not the decoder would read them, so that a file gets one answer
+// whichever way it is decoded.
 // The header's size is checked before the image is allocated: a side above
 // kMaxPngSide, more pixels than the chunks' compressed image data could ever
 // expand to, or more memory to decode than an image may take, is refused.

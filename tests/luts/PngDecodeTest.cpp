@@ -531,9 +531,9 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
 }
 
 // The decoder reads a PNG's own bytes, or a copy without its palette when an
-// image data chunk is empty: a palette that PNG does not allow the image, or
-// a malformed palette that the image need not have, is refused the same on
-// both paths, with the same reason. A palette that only suggests colours to
+// image data chunk is empty: a palette or transparency chunk that PNG does
+// not allow the image, or a malformed palette that the image need not have,
+// is refused the same on both paths, with the same reason. A palette that only suggests colours to
 // an RGB or RGBA image decodes on both.
 TEST(PngDecode, AFileGetsOneAnswerWithOrWithoutAnEmptyImageDataChunk)
 {
@@ -573,6 +573,10 @@ TEST(PngDecode, AFileGetsOneAnswerWithOrWithoutAnEmptyImageDataChunk)
         {"a paletted image's palette of 4 bytes", {paletted, {"PLTE", {1, 2, 3, 4}}, indexData},
          "PNG palette of 4 bytes, not 1 to 256 colours of 3 bytes each"},
         {"a paletted image without a palette", {paletted, indexData}, "paletted PNG without a palette"},
+        {"a transparency chunk in a grey and alpha image", {greyAlpha, {"tRNS", {0, 5}}, greyAlphaData},
+         "grey and alpha PNG with a transparency chunk"},
+        {"a transparency chunk in an RGBA image", {rgba, {"tRNS", {0, 5, 0, 6, 0, 7}}, rgbaData},
+         "RGBA PNG with a transparency chunk"},
     };
     for (const auto &c : cases) {
         const std::vector<std::uint8_t> png = pngOfChunks(c.chunks);
