@@ -1,10 +1,12 @@
 #include "PngFiles.h"
 
+#include "shared/PngChunks.h"
 #include "shared/PngDecode.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -310,6 +312,50 @@ std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t> &filtered)
     std::vector<unsigned char> compressed;
     lodepng::compress(compressed, std::vector<unsigned char>(filtered.begin(), filtered.end()));
     return {compressed.begin(), compressed.end()};
+}
+
+// The list of the chunks read counts against the decode bound as the chunks
+// are walked, before it is made: a PNG whose list alone passes the bound is
+// refused at the chunk that passes it, never listed first. A bound above the
+// largest counts as the largest.
+TEST(PngDecode, TheChunkListIsHeldToTheDecodeBoundBeforeItIsMade)
+{
+    // A grey pixel of 5, its image data in two chunks: four chunks to list,
+    // the header at byte 8 and the end at byte 77.
+    const std::vector<std::uint8_t> data = deflated({0, 5});
+    const std::vector<std::uint8_t> inTwo = pngOfChunks({{"IHDR", headerData(1, 1, 8, 0, false)},
+                                                         {"IDAT", {data.begin(), data.begin() + 2}},
+                                                         {"IDAT", {data.begin() + 2, data.end()}}});
+    const std::vector<std::uint8_t> largest = pngOfChunks({{"IHDR", headerData(16384, 16384, 16, 6, false)},
+                                                           {"IDAT", std::vector<std::uint8_t>(2200000, 0)}});
+    const struct {
+        const char *what;
+        const std::vector<std::uint8_t> &png;
+        std::uint64_t bound;
+        const char *reason; // empty when it decodes
+    } cases[] = {
+        {"within the bound", inTwo, 1 << 20, ""},
+        {"the end chunk past the bound", inTwo, 4 * sizeof(PngChunk) - 1,
+         "PNG has too many chunks to read: listing the one at byte 77 takes more than the 63 bytes allowed"},
+        {"the header past the bound", inTwo, sizeof(PngChunk) - 1,
+         "PNG has too many chunks to read: listing the one at byte 8 takes more than the 15 bytes allowed"},
+        {"a bound above the largest", largest, std::numeric_limits<std::uint64_t>::max(),
+         "PNG size 16384x16384 of 16-bit samples needs 4097 MiB to decode, more than the 1024 MiB allowed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedPng decoded;
+        std::string error;
+        const bool decodes = decodePng(c.png, c.bound, decoded, error);
+        if (*c.reason == '\0') {
+            ASSERT_TRUE(decodes) << error;
+            EXPECT_EQ(pixelsOf(decoded), (std::vector<std::uint8_t>{5, 5, 5, 255}));
+        } else {
+            EXPECT_FALSE(decodes);
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(decoded.pixels);
+        }
+    }
 }
 
 // Where a paletted PNG's image data stands among its chunks: after its
