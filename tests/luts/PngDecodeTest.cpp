@@ -21,6 +21,7 @@ using lutstest::patternPixels;
 using lutstest::pngClaimingSize;
 using lutstest::PngFormat;
 using lutstest::pixelsOf;
+using lutstest::withEmptyChunk;
 
 std::vector<std::uint8_t> bytesOf(const std::string &text)
 {
@@ -436,20 +437,6 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
             EXPECT_EQ(pixelsOf(decoded), c.rgba);
         }
     }
-}
-
-// The PNG with an empty chunk of the type right before its image data.
-std::vector<std::uint8_t> withEmptyChunk(std::vector<std::uint8_t> png, const char *type)
-{
-    std::vector<std::uint8_t> chunk{0, 0, 0, 0};
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.resize(12);
-    lodepng_chunk_generate_crc(chunk.data());
-    std::size_t at = 8;
-    while (!lodepng_chunk_type_equals(png.data() + at, "IDAT"))
-        at += 12 + lodepng_chunk_length(png.data() + at);
-    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
-    return png;
 }
 
 // A valid RGBA PNG with an empty chunk of the type right after its header,
