@@ -31,11 +31,6 @@ namespace {
 // code of at least two bits, about 1032 bytes out for every byte in.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
-// The most memory one PNG may take to decode, counted as decodeBytes counts
-// it. It holds an 8K frame of 16-bit RGBA, not interlaced (about 530 MiB),
-// and keeps every size the decoder computes within the int it computes it in.
-constexpr std::uint64_t kMaxPngDecodeBytes = std::uint64_t{1} << 30;
-
 // A buffer that grows by doubling from its first size until it holds a size:
 // its last size, and the most it holds while it moves there (the old block
 // and the new one).
@@ -91,10 +86,11 @@ std::uint64_t decodeBytes(const PngHeader &header, std::uint64_t listed, std::ui
 }
 
 // Whether the header declares a size to decode: within the bounds, what
-// decoding it takes within its bound (whatever data follows), and no more
+// decoding it takes within maxDecodeBytes (whatever data follows), and no more
 // filtered rows than the compressed image data can expand to. requested is
 // the samples per pixel the decoder is asked for.
-bool decodableSize(const PngHeader &header, const PngChunks &chunks, int requested, std::string &error)
+bool decodableSize(const PngHeader &header, const PngChunks &chunks, int requested, std::uint64_t maxDecodeBytes,
+                   std::string &error)
 {
     if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide || header.height > kMaxPngSide) {
         error = fmt::format("PNG size {}x{} outside 1..{}", header.width, header.height, kMaxPngSide);
@@ -116,10 +112,10 @@ bool decodableSize(const PngHeader &header, const PngChunks &chunks, int request
     const std::uint64_t copied = pngDecoderReadsACopy(header, chunks) ? pngDecoderCopyBytes(header, chunks) : 0;
     const std::uint64_t needed =
         decodeBytes(header, chunks.listBytes(), copied, compressed, firstChunk, transparency, requested);
-    if (needed > kMaxPngDecodeBytes) {
+    if (needed > maxDecodeBytes) {
         error = fmt::format("PNG size {}x{} of {}-bit samples{} needs {} MiB to decode, more than the {} MiB allowed",
                             header.width, header.height, header.depth, header.interlaced ? ", interlaced," : "",
-                            (needed + (1 << 20) - 1) >> 20, kMaxPngDecodeBytes >> 20);
+                            (needed + (1 << 20) - 1) >> 20, maxDecodeBytes >> 20);
         return false;
     }
     if (filteredImageBytes(header) > kMaxDeflateRatio * compressed) {
@@ -155,6 +151,13 @@ MallocBytes decodeChecked(const std::vector<std::uint8_t> &bytes, const PngHeade
 
 bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::string &error)
 {
+    return decodePng(bytes, kMaxPngDecodeBytes, out, error);
+}
+
+bool decodePng(const std::vector<std::uint8_t> &bytes, std::uint64_t maxDecodeBytes, DecodedPng &out,
+               std::string &error)
+{
+    const std::uint64_t bound = std::min(maxDecodeBytes, kMaxPngDecodeBytes);
     out = DecodedPng{};
     if (bytes.size() > INT_MAX) {
         error = "PNG of more than 2 GiB";
@@ -162,15 +165,16 @@ bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::str
     }
     // The list of chunks alone may take the whole bound; decodableSize counts
     // it with the rest.
-    const std::optional<PngChunks> chunks = readPngChunks(bytes, kMaxPngDecodeBytes, error);
+    const std::optional<PngChunks> chunks = readPngChunks(bytes, bound, error);
     if (!chunks)
         return false;
     const std::optional<PngHeader> header = readPngHeader(chunks->list.front().data(), error);
-    if (!header || !checkPngTransparentColour(*header, chunks->list, error))
+    if (!header || !checkPngPalette(*header, chunks->list, error) ||
+        !checkPngTransparentColour(*header, chunks->list, error))
         return false;
     // A paletted image's indices come as grey, one sample per pixel.
     const int requested = header->paletted() ? STBI_grey : STBI_rgb_alpha;
-    if (!decodableSize(*header, *chunks, requested, error) ||
+    if (!decodableSize(*header, *chunks, requested, bound, error) ||
         !checkPngImageData(chunks->list, filteredImageBytes(*header), error))
         return false;
     if (!header->paletted()) {

@@ -17,6 +17,12 @@ using MallocBytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
 // enough that an image's bytes fit the 32 bits the render counts them in.
 constexpr std::uint32_t kMaxPngSide = 16384;
 
+// The most memory one PNG may take to decode, counted as the decoder holds
+// its buffers. It holds an 8K frame of 16-bit RGBA, not interlaced (about 530
+// MiB), and keeps every size the decoder computes within the int it computes
+// it in.
+constexpr std::uint64_t kMaxPngDecodeBytes = std::uint64_t{1} << 30;
+
 // A PNG of any colour type and depth as 8-bit RGBA, rows from the top.
 struct DecodedPng {
     std::uint32_t width = 0;
@@ -29,8 +35,17 @@ struct DecodedPng {
 // Decodes PNG bytes (bytes after the PNG's end are ignored). False, with the
 // reason in error, when they do not decode. Damage is refused, never decoded
 // to a changed picture: every chunk's checksum and place, the image data's own
-// checksum and size, a transparent colour and each palette index are checked. The header's size is checked
-// before the image is allocated: a side above kMaxPngSide, more pixels than
-// the chunks' compressed image data could ever expand to, or more memory to
-// decode than an image may take, is refused.
+// checksum and size, a transparent colour and each palette index are checked.
+// So are a palette and a transparency chunk in an image of any colour type,
+// whether or not the decoder would read them, so that a file gets one answer
+// whichever way it is decoded. The header's size is checked before the image
+// is allocated: a side above kMaxPngSide, more pixels than the chunks'
+// compressed image data could ever expand to, or more memory to decode than
+// kMaxPngDecodeBytes, is refused.
 bool decodePng(const std::vector<std::uint8_t> &bytes, DecodedPng &out, std::string &error);
+
+// decodePng within a smaller bound on the memory it may take (a larger one
+// counts as kMaxPngDecodeBytes), so that what is refused at the bound,
+// before anything is allocated, can be reached with small files.
+bool decodePng(const std::vector<std::uint8_t> &bytes, std::uint64_t maxDecodeBytes, DecodedPng &out,
+               std::string &error);

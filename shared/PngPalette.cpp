@@ -4,6 +4,32 @@
 
 #include <algorithm>
 
+bool checkPngPalette(const PngHeader &header, const std::vector<PngChunk> &chunks, std::string &error)
+{
+    // The chunk walk let at most one through.
+    const auto palette =
+        std::find_if(chunks.begin(), chunks.end(), [](const PngChunk &chunk) { return chunk.type() == "PLTE"; });
+    if (palette == chunks.end()) {
+        if (header.paletted()) {
+            error = "paletted PNG without a palette";
+            return false;
+        }
+        return true;
+    }
+    // Colour types without the colour bit (2) are grey, which has no colours
+    // to suggest.
+    if ((header.colourType & 2) == 0) {
+        error = fmt::format("{} PNG with a palette", header.colourType == 0 ? "grey" : "grey and alpha");
+        return false;
+    }
+    const std::size_t size = palette->data().size();
+    if (size == 0 || size % 3 != 0 || size > 3 * 256) {
+        error = fmt::format("PNG palette of {} bytes, not 1 to 256 colours of 3 bytes each", size);
+        return false;
+    }
+    return true;
+}
+
 std::optional<PngPalette> readPngPalette(const std::vector<PngChunk> &chunks, std::string &error)
 {
     PngPalette palette;
@@ -11,10 +37,6 @@ std::optional<PngPalette> readPngPalette(const std::vector<PngChunk> &chunks, st
     for (const PngChunk &chunk : chunks) {
         const std::span<const std::uint8_t> data = chunk.data();
         if (chunk.type() == "PLTE") {
-            if (data.empty() || data.size() % 3 != 0 || data.size() > 3 * 256) {
-                error = "malformed PNG palette";
-                return std::nullopt;
-            }
             palette.count = static_cast<std::uint32_t>(data.size() / 3);
             for (std::uint32_t i = 0; i < palette.count; ++i)
                 palette.colours[i] = {data[3 * i], data[3 * i + 1], data[3 * i + 2], 255};
@@ -26,10 +48,6 @@ std::optional<PngPalette> readPngPalette(const std::vector<PngChunk> &chunks, st
             for (std::size_t i = 0; i < data.size(); ++i)
                 palette.colours[i][3] = data[i];
         }
-    }
-    if (palette.count == 0) {
-        error = "paletted PNG without a palette";
-        return std::nullopt;
     }
     return palette;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/PngChunks.h"
+#include "shared/PngHeader.h"
 
 #include <array>
 #include <cstdint>
@@ -18,8 +19,18 @@ struct PngPalette {
     std::array<std::array<std::uint8_t, 4>, 256> colours{}; // RGBA
 };
 
-// The palette and its transparency from the chunks of a paletted PNG, or
-// nothing with the reason in error.
+// Whether the image's palette chunk, if it has one, is one its colour type
+// allows: none in grey or grey and alpha, one in a paletted image, and where
+// there is one, 1 to 256 colours of three bytes each (the chunk walk places
+// it before the image data). An RGB or RGBA image's palette only suggests
+// colours and is not decoded, but the decoder refuses a malformed one only
+// when it reads the PNG's own bytes, never its copy: checked here, the same
+// file gets the same answer on either path. False, with the reason in error,
+// when it is not.
+bool checkPngPalette(const PngHeader &header, const std::vector<PngChunk> &chunks, std::string &error);
+
+// The palette and its transparency from the chunks of a paletted PNG whose
+// palette is checked, or nothing with the reason in error.
 std::optional<PngPalette> readPngPalette(const std::vector<PngChunk> &chunks, std::string &error);
 
 // The colours of count indices that the decoder gave as 8-bit grey, reading

@@ -4,11 +4,17 @@
 
 bool checkPngTransparentColour(const PngHeader &header, const std::vector<PngChunk> &chunks, std::string &error)
 {
-    if (header.colourType != 0 && header.colourType != 2)
+    if (header.paletted())
         return true;
     for (const PngChunk &chunk : chunks) {
         if (chunk.type() != "tRNS")
             continue;
+        // Colour types with the alpha bit (4) carry their transparency in
+        // every pixel; the decoder's refusal would name no reason.
+        if ((header.colourType & 4) != 0) {
+            error = fmt::format("{} PNG with a transparency chunk", header.colourType == 4 ? "grey and alpha" : "RGBA");
+            return false;
+        }
         const std::span<const std::uint8_t> data = chunk.data();
         if (data.size() != 2 * header.channels()) {
             error = fmt::format("PNG transparent colour of {} bytes, its image's needs {}", data.size(),

@@ -111,18 +111,24 @@ void archive()
     fs::remove(cube);
 }
 
+// Rows with their filter bytes, compressed as a PNG's image data holds them.
+Bytes deflatedRows(const std::vector<unsigned char> &rows)
+{
+    std::vector<unsigned char> compressed;
+    if (lodepng::compress(compressed, rows) != 0)
+        throw std::runtime_error("cannot compress the rows of a PNG seed");
+    return {compressed.begin(), compressed.end()};
+}
+
 // A 16-bit RGBA PNG of the largest side whose image data is one black row,
 // compressed: a few hundred bytes, within any length the fuzzer gives an
 // input, whose header asks far more memory to decode than an image may.
 Bytes rgba16PastTheDecodeBound()
 {
     constexpr std::uint32_t kSide = 16384;
-    std::vector<unsigned char> row(1 + std::size_t{kSide} * 8, 0); // filter byte, then pixels
-    std::vector<unsigned char> compressed;
-    if (lodepng::compress(compressed, row) != 0)
-        throw std::runtime_error("cannot compress the 16-bit seed");
-    return lutstest::pngOfChunks({{"IHDR", lutstest::headerData(kSide, kSide, 16, 6, false)},
-                                  {"IDAT", Bytes(compressed.begin(), compressed.end())}});
+    const std::vector<unsigned char> row(1 + std::size_t{kSide} * 8, 0); // filter byte, then pixels
+    return lutstest::pngOfChunks(
+        {{"IHDR", lutstest::headerData(kSide, kSide, 16, 6, false)}, {"IDAT", deflatedRows(row)}});
 }
 
 // A small PNG in the format whose samples, or palette indices, differ from
@@ -159,14 +165,11 @@ std::vector<std::array<unsigned char, 4>> palette(unsigned depth, bool alphas)
 Bytes palettedWithText()
 {
     const std::vector<unsigned char> rows{0, 0, 1, 2, 0, 2, 1, 0}; // filter byte, then indices
-    std::vector<unsigned char> compressed;
-    if (lodepng::compress(compressed, rows) != 0)
-        throw std::runtime_error("cannot compress the paletted seed");
     const std::string text("Comment\0seed", 12);
     return lutstest::pngOfChunks({{"IHDR", lutstest::headerData(3, 2, 8, 3, false)},
                                   {"PLTE", {200, 10, 10, 10, 200, 10, 10, 10, 200}},
                                   {"tRNS", {0, 128}},
-                                  {"IDAT", Bytes(compressed.begin(), compressed.end())},
+                                  {"IDAT", deflatedRows(rows)},
                                   {"tEXt", bytesOf(text)}});
 }
 
@@ -175,10 +178,7 @@ Bytes palettedWithText()
 // the decoder reads a copy without them.
 Bytes rgbaAmongUnlistedChunks()
 {
-    const std::vector<unsigned char> rows{0, 255, 0, 0, 255, 0, 0, 255, 128, 0, 9, 9, 9, 9, 1, 2, 3, 4};
-    std::vector<unsigned char> compressed;
-    if (lodepng::compress(compressed, rows) != 0)
-        throw std::runtime_error("cannot compress the RGBA seed");
+    const Bytes compressed = deflatedRows({0, 255, 0, 0, 255, 0, 0, 255, 128, 0, 9, 9, 9, 9, 1, 2, 3, 4});
     const auto half = compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2);
     const Bytes empty;
     return lutstest::pngOfChunks({{"IHDR", lutstest::headerData(2, 2, 8, 6, false)},
@@ -190,6 +190,45 @@ Bytes rgbaAmongUnlistedChunks()
                                   {"IDAT", Bytes(half, compressed.end())},
                                   {"IDAT", empty},
                                   {"zzZz", empty}});
+}
+
+// Palette and transparency chunks in images of each colour type: a palette
+// that suggests colours to an RGB or RGBA image, valid or malformed, read
+// from the PNG's bytes or, after an empty image data chunk, from the
+// decoder's copy; and the ones PNG does not allow (a palette in grey, a
+// transparency chunk beside an alpha channel), refused before the decoder
+// runs.
+void pngsWithPaletteAndTransparencyChunks()
+{
+    // Two rows of two pixels, 8 bits a sample, of the colour type.
+    const auto header = [](std::uint8_t colourType) {
+        return std::pair{std::string("IHDR"), lutstest::headerData(2, 2, 8, colourType, false)};
+    };
+    const auto imageData = [](unsigned channels) {
+        std::vector<unsigned char> rows;
+        for (unsigned row = 0; row < 2; ++row) {
+            rows.push_back(0); // no filter
+            for (unsigned sample = 0; sample < 2 * channels; ++sample)
+                rows.push_back(static_cast<unsigned char>(17 + 29 * (row * 8 + sample)));
+        }
+        return std::pair{std::string("IDAT"), deflatedRows(rows)};
+    };
+    const std::pair<std::string, Bytes> threeColours{"PLTE", {200, 10, 10, 10, 200, 10, 10, 10, 200}};
+    const std::pair<std::string, Bytes> fourBytes{"PLTE", {200, 10, 10, 10}};
+    const std::pair<std::string, Bytes> emptyImageData{"IDAT", {}};
+    const std::pair<const char *, std::vector<std::pair<std::string, Bytes>>> seeds[] = {
+        {"grey-empty-palette.png", {header(0), {"PLTE", {}}, imageData(1)}},
+        {"grey-alpha-palette.png", {header(4), threeColours, imageData(2)}},
+        {"rgb-palette-key.png", {header(2), threeColours, {"tRNS", {0, 17, 0, 46, 0, 75}}, imageData(3)}},
+        {"rgb-palette-empty-image-data.png", {header(2), threeColours, emptyImageData, imageData(3)}},
+        {"rgb-palette-of-4-bytes.png", {header(2), fourBytes, imageData(3)}},
+        {"rgb-palette-of-4-bytes-empty-image-data.png", {header(2), fourBytes, emptyImageData, imageData(3)}},
+        {"rgba-palette-of-256.png", {header(6), {"PLTE", Bytes(3 * 256, 90)}, imageData(4)}},
+        {"grey-alpha-transparency.png", {header(4), {"tRNS", {0, 17}}, imageData(2)}},
+        {"rgba-transparency.png", {header(6), {"tRNS", {0, 17, 0, 46, 0, 75}}, emptyImageData, imageData(4)}},
+    };
+    for (const auto &[name, chunks] : seeds)
+        put(std::string("png/") + name, lutstest::pngOfChunks(chunks));
 }
 
 // PNGs of every colour type, with and without a transparent colour or
@@ -227,6 +266,7 @@ void pngs()
         put(std::string("png/") + name, smallPng(format));
     put("png/paletted8-text.png", palettedWithText());
     put("png/rgba-among-unlisted-chunks.png", rgbaAmongUnlistedChunks());
+    pngsWithPaletteAndTransparencyChunks();
 }
 
 // The frames ofx-render reads: colour, with its pixels placed in a larger

@@ -52,6 +52,13 @@ TEST(PngChunks, ListsOnlyTheChunksReadAfterTheWalk)
          {{"IHDR", headerData(1, 1, 8, 3, false)}, text, {"PLTE", {1, 2, 3}}, {"tRNS", {0}}, unknown, {"IDAT", {1}}},
          {{"IHDR", headerData(1, 1, 8, 3, false)}, {"PLTE", {1, 2, 3}}, {"tRNS", {0}}, {"IDAT", {1}}, end},
          false},
+        // What reads the chunks checks a palette in an image of any kind.
+        {"RGB with a palette and a transparent colour",
+         {{"IHDR", headerData(1, 1, 8, 2, false)}, {"PLTE", {1, 2, 3}}, text, {"tRNS", {0, 1, 0, 2, 0, 3}},
+          {"IDAT", {1}}},
+         {{"IHDR", headerData(1, 1, 8, 2, false)}, {"PLTE", {1, 2, 3}}, {"tRNS", {0, 1, 0, 2, 0, 3}}, {"IDAT", {1}},
+          end},
+         false},
         {"grey with a transparent colour and an empty image data chunk",
          {{"IHDR", headerData(1, 1, 8, 0, false)}, {"tRNS", {0, 1}}, empty, {"IDAT", {1}}},
          {{"IHDR", headerData(1, 1, 8, 0, false)}, {"tRNS", {0, 1}}, {"IDAT", {1}}, end},

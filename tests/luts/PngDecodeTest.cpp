@@ -1,10 +1,12 @@
 #include "PngFiles.h"
 
+#include "shared/PngChunks.h"
 #include "shared/PngDecode.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -19,6 +21,7 @@ using lutstest::patternPixels;
 using lutstest::pngClaimingSize;
 using lutstest::PngFormat;
 using lutstest::pixelsOf;
+using lutstest::withEmptyChunk;
 
 std::vector<std::uint8_t> bytesOf(const std::string &text)
 {
@@ -312,6 +315,50 @@ std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t> &filtered)
     return {compressed.begin(), compressed.end()};
 }
 
+// The list of the chunks read counts against the decode bound as the chunks
+// are walked, before it is made: a PNG whose list alone passes the bound is
+// refused at the chunk that passes it, never listed first. A bound above the
+// largest counts as the largest.
+TEST(PngDecode, TheChunkListIsHeldToTheDecodeBoundBeforeItIsMade)
+{
+    // A grey pixel of 5, its image data in two chunks: four chunks to list,
+    // the header at byte 8 and the end at byte 77.
+    const std::vector<std::uint8_t> data = deflated({0, 5});
+    const std::vector<std::uint8_t> inTwo = pngOfChunks({{"IHDR", headerData(1, 1, 8, 0, false)},
+                                                         {"IDAT", {data.begin(), data.begin() + 2}},
+                                                         {"IDAT", {data.begin() + 2, data.end()}}});
+    const std::vector<std::uint8_t> largest = pngOfChunks({{"IHDR", headerData(16384, 16384, 16, 6, false)},
+                                                           {"IDAT", std::vector<std::uint8_t>(2200000, 0)}});
+    const struct {
+        const char *what;
+        const std::vector<std::uint8_t> &png;
+        std::uint64_t bound;
+        const char *reason; // empty when it decodes
+    } cases[] = {
+        {"within the bound", inTwo, 1 << 20, ""},
+        {"the end chunk past the bound", inTwo, 4 * sizeof(PngChunk) - 1,
+         "PNG has too many chunks to read: listing the one at byte 77 takes more than the 63 bytes allowed"},
+        {"the header past the bound", inTwo, sizeof(PngChunk) - 1,
+         "PNG has too many chunks to read: listing the one at byte 8 takes more than the 15 bytes allowed"},
+        {"a bound above the largest", largest, std::numeric_limits<std::uint64_t>::max(),
+         "PNG size 16384x16384 of 16-bit samples needs 4097 MiB to decode, more than the 1024 MiB allowed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedPng decoded;
+        std::string error;
+        const bool decodes = decodePng(c.png, c.bound, decoded, error);
+        if (*c.reason == '\0') {
+            ASSERT_TRUE(decodes) << error;
+            EXPECT_EQ(pixelsOf(decoded), (std::vector<std::uint8_t>{5, 5, 5, 255}));
+        } else {
+            EXPECT_FALSE(decodes);
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(decoded.pixels);
+        }
+    }
+}
+
 // Where a paletted PNG's image data stands among its chunks: after its
 // palette and alphas, as it must, or wrongly before either.
 enum class ImageDataAt { Last, BeforePalette, BeforeAlphas };
@@ -367,7 +414,7 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
         {"4 bits, past", 4, {1, 2, 15}, three, {}, {}, "PNG pixel 2 has palette index 15 past its 3 colours"},
         {"1 bit, past a one-colour palette", 1, {0, 1}, {1, 2, 3}, {}, {},
          "PNG pixel 1 has palette index 1 past its 1 colours"},
-        {"an empty palette", 8, {0}, {}, {}, {}, "malformed PNG palette"},
+        {"an empty palette", 8, {0}, {}, {}, {}, "PNG palette of 0 bytes, not 1 to 256 colours of 3 bytes each"},
         {"more alphas than colours", 8, {0}, three, {1, 2, 3, 4}, {}, "malformed PNG palette transparency"},
         // Alphas after the image data would still colour it.
         {"palette after the image data", 8, {0}, three, {}, {}, "PNG palette at byte 63 after its image data",
@@ -390,20 +437,6 @@ TEST(PngDecode, PaletteIndicesColourThePixelsOrAreRefusedPastThePalette)
             EXPECT_EQ(pixelsOf(decoded), c.rgba);
         }
     }
-}
-
-// The PNG with an empty chunk of the type right before its image data.
-std::vector<std::uint8_t> withEmptyChunk(std::vector<std::uint8_t> png, const char *type)
-{
-    std::vector<std::uint8_t> chunk{0, 0, 0, 0};
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.resize(12);
-    lodepng_chunk_generate_crc(chunk.data());
-    std::size_t at = 8;
-    while (!lodepng_chunk_type_equals(png.data() + at, "IDAT"))
-        at += 12 + lodepng_chunk_length(png.data() + at);
-    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
-    return png;
 }
 
 // A valid RGBA PNG with an empty chunk of the type right after its header,
@@ -498,6 +531,9 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
          "PNG transparency at byte 78 after its image data"},
         {"a transparent colour after the image data", pngOfChunks({greyHeader, greyImageData, {"tRNS", {0, 5}}}),
          "PNG transparency at byte 66 after its image data"},
+        {"an RGB image's palette after the image data",
+         pngOfChunks({{"IHDR", headerData(1, 1, 8, 2, false)}, {"IDAT", deflated({0, 5, 5, 5})}, palette}),
+         "PNG palette at byte 65 after its image data"},
         // Indices of 16 bits have no grey of 8 bits to come from.
         {"a 16-bit paletted header",
          pngOfChunks({{"IHDR", headerData(1, 1, 16, 3, false)}, palette, {"IDAT", deflated({0, 0, 0})}}),
@@ -524,6 +560,72 @@ TEST(PngDecode, BrokenStructureIsRefusedWithTheReason)
         EXPECT_FALSE(decodePng(c.bytes, decoded, error));
         EXPECT_EQ(error, c.reason);
         EXPECT_FALSE(decoded.pixels);
+    }
+}
+
+// The decoder reads a PNG's own bytes, or a copy without its palette when an
+// image data chunk is empty: a palette or transparency chunk that PNG does
+// not allow the image, or a malformed palette that the image need not have,
+// is refused the same on both paths, with the same reason. A palette that only suggests colours to
+// an RGB or RGBA image decodes on both.
+TEST(PngDecode, AFileGetsOneAnswerWithOrWithoutAnEmptyImageDataChunk)
+{
+    const Chunk grey{"IHDR", headerData(1, 1, 8, 0, false)};
+    const Chunk greyData{"IDAT", deflated({0, 5})};
+    const Chunk greyAlpha{"IHDR", headerData(1, 1, 8, 4, false)};
+    const Chunk greyAlphaData{"IDAT", deflated({0, 5, 6})};
+    const Chunk rgb{"IHDR", headerData(1, 1, 8, 2, false)};
+    const Chunk rgbData{"IDAT", deflated({0, 5, 6, 7})};
+    const Chunk rgba{"IHDR", headerData(1, 1, 8, 6, false)};
+    const Chunk rgbaData{"IDAT", deflated({0, 5, 6, 7, 8})};
+    const Chunk paletted{"IHDR", headerData(1, 1, 8, 3, false)};
+    const Chunk indexData{"IDAT", deflated({0, 0})};
+    const Chunk threeColours{"PLTE", {1, 2, 3, 4, 5, 6, 7, 8, 9}};
+    const struct {
+        const char *what;
+        std::vector<Chunk> chunks;
+        const char *reason; // empty when it decodes
+    } cases[] = {
+        {"an RGB image with a suggested palette", {rgb, threeColours, rgbData}, ""},
+        {"an RGB image with a suggested palette and a transparent colour",
+         {rgb, threeColours, {"tRNS", {0, 5, 0, 6, 0, 7}}, rgbData},
+         ""},
+        {"an RGBA image with a suggested palette of 256 colours",
+         {rgba, {"PLTE", std::vector<std::uint8_t>(3 * 256, 9)}, rgbaData},
+         ""},
+        {"an empty palette in a grey image", {grey, {"PLTE", {}}, greyData}, "grey PNG with a palette"},
+        {"a palette in a grey image", {grey, threeColours, greyData}, "grey PNG with a palette"},
+        {"a palette in a grey and alpha image", {greyAlpha, threeColours, greyAlphaData},
+         "grey and alpha PNG with a palette"},
+        {"an RGB image's palette of 4 bytes", {rgb, {"PLTE", {1, 2, 3, 4}}, rgbData},
+         "PNG palette of 4 bytes, not 1 to 256 colours of 3 bytes each"},
+        {"an RGB image's empty palette", {rgb, {"PLTE", {}}, rgbData},
+         "PNG palette of 0 bytes, not 1 to 256 colours of 3 bytes each"},
+        {"an RGBA image's palette of 257 colours", {rgba, {"PLTE", std::vector<std::uint8_t>(3 * 257, 9)}, rgbaData},
+         "PNG palette of 771 bytes, not 1 to 256 colours of 3 bytes each"},
+        {"a paletted image's palette of 4 bytes", {paletted, {"PLTE", {1, 2, 3, 4}}, indexData},
+         "PNG palette of 4 bytes, not 1 to 256 colours of 3 bytes each"},
+        {"a paletted image without a palette", {paletted, indexData}, "paletted PNG without a palette"},
+        {"a transparency chunk in a grey and alpha image", {greyAlpha, {"tRNS", {0, 5}}, greyAlphaData},
+         "grey and alpha PNG with a transparency chunk"},
+        {"a transparency chunk in an RGBA image", {rgba, {"tRNS", {0, 5, 0, 6, 0, 7}}, rgbaData},
+         "RGBA PNG with a transparency chunk"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::uint8_t> png = pngOfChunks(c.chunks);
+        for (const bool emptyImageData : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (emptyImageData ? ", with an empty image data chunk" : ""));
+            const std::vector<std::uint8_t> bytes = emptyImageData ? withEmptyChunk(png, "IDAT") : png;
+            DecodedPng decoded;
+            if (*c.reason == '\0') {
+                ASSERT_NO_FATAL_FAILURE(decodeAsTheReference(bytes, decoded));
+                continue;
+            }
+            std::string error;
+            EXPECT_FALSE(decodePng(bytes, decoded, error));
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(decoded.pixels);
+        }
     }
 }
 

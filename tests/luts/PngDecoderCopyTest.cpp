@@ -68,6 +68,12 @@ TEST(PngDecoderCopy, HoldsOnlyWhatTheDecoderReads)
         {"grey with a transparent colour and an empty image data chunk",
          {{"IHDR", headerData(7, 2, 16, 0, false)}, text, {"tRNS", {1, 5}}, empty, large, {"IDAT", imageData}},
          {{"IHDR", headerData(7, 2, 16, 0, false)}, {"tRNS", {1, 5}}, {"IDAT", imageData}}},
+        // The palette of an RGB image only suggests colours; it is checked
+        // before the copy is made.
+        {"RGB with a palette, a transparent colour and an empty image data chunk",
+         {{"IHDR", headerData(3, 2, 8, 2, false)}, {"PLTE", {1, 2, 3}}, {"tRNS", {0, 1, 0, 2, 0, 3}}, empty,
+          {"IDAT", imageData}},
+         {{"IHDR", headerData(3, 2, 8, 2, false)}, {"tRNS", {0, 1, 0, 2, 0, 3}}, {"IDAT", imageData}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -121,21 +121,47 @@ pngOfChunks(std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunk
     return png;
 }
 
-// Recomputes the checksum of every whole chunk after the signature, so that a
-// change inside a chunk reaches what reads the chunk instead of failing its
-// checksum. The walk stops at a chunk cut short; it reads nothing past the
-// bytes, whatever they hold.
-inline void fixChunkChecksums(std::vector<std::uint8_t> &png)
+// Where each whole chunk after the signature starts. The walk stops at a
+// chunk cut short; it reads nothing past the bytes, whatever they hold.
+inline std::vector<std::size_t> wholeChunkStarts(const std::vector<std::uint8_t> &png)
 {
     constexpr std::size_t kSignature = 8;
     constexpr std::size_t kFraming = 12; // length, type, checksum
+    std::vector<std::size_t> starts;
     for (std::size_t at = kSignature; png.size() >= at + kFraming;) {
         const std::size_t length = lodepng_chunk_length(png.data() + at);
         if (length > png.size() - at - kFraming)
-            return;
-        lodepng_chunk_generate_crc(png.data() + at);
+            break;
+        starts.push_back(at);
         at += kFraming + length;
     }
+    return starts;
+}
+
+// Recomputes the checksum of every whole chunk after the signature, so that a
+// change inside a chunk reaches what reads the chunk instead of failing its
+// checksum.
+inline void fixChunkChecksums(std::vector<std::uint8_t> &png)
+{
+    for (const std::size_t at : wholeChunkStarts(png))
+        lodepng_chunk_generate_crc(png.data() + at);
+}
+
+// The PNG with an empty chunk of the type right before its first whole image
+// data chunk; the PNG as it is when it has none.
+inline std::vector<std::uint8_t> withEmptyChunk(std::vector<std::uint8_t> png, const char *type)
+{
+    for (const std::size_t at : wholeChunkStarts(png)) {
+        if (!lodepng_chunk_type_equals(png.data() + at, "IDAT"))
+            continue;
+        std::vector<std::uint8_t> chunk{0, 0, 0, 0};
+        chunk.insert(chunk.end(), type, type + 4);
+        chunk.resize(12);
+        lodepng_chunk_generate_crc(chunk.data());
+        png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+        break;
+    }
+    return png;
 }
 
 inline std::vector<std::uint8_t> pixelsOf(const DecodedPng &png)
