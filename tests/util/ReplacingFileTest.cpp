@@ -417,13 +417,12 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
         ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
         if (::setxattr(path.c_str(), "user.shot", "sh010", 5, 0) != 0)
             GTEST_SKIP() << "the file system of " << dir.path() << " keeps no user attributes: " << std::strerror(errno);
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const ino_t before = fileNumberOf(path);
         const ChildRun run = runInChild([&] { return replacingOutcome(path); }, row.writer);
         ASSERT_EQ(run.report, "replaced");
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
-        EXPECT_EQ(status.st_ino != before.st_ino, row.renamed);
+        EXPECT_EQ(status.st_ino != before, row.renamed);
         EXPECT_EQ(status.st_uid, kArtist);
         EXPECT_EQ(status.st_gid, kGroupVfx);
         EXPECT_EQ(status.st_mode & 07777, row.keptMode);
@@ -555,11 +554,8 @@ TEST_F(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace)
         fs::create_directory(folder);
         ASSERT_EQ(::chown(folder.c_str(), kArtist, kArtist), 0);
         fs::permissions(folder, row.folderMode);
-        writeText(path, "earlier, longer content");
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(writeAnybodysFile(path, "earlier, longer content"));
+        const ino_t before = fileNumberOf(path);
         const ChildRun run = runInChild(
             [&] {
                 ReplacingFile file(path);
@@ -572,7 +568,7 @@ TEST_F(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace)
         EXPECT_EQ(run.report, "earlier, longer content | frame.exr\nnew");
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino != before.st_ino, row.renamed);
+        EXPECT_EQ(after.st_ino != before, row.renamed);
         EXPECT_EQ(after.st_uid, kNobody);
         EXPECT_EQ(after.st_gid, kNobody);
         EXPECT_EQ(after.st_mode & 07777, 0666u);
