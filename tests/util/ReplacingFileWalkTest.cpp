@@ -103,7 +103,8 @@ TEST(ReplacingFileWalk, ANameOfAnOpenDescriptorIsRefused)
             });
             if (run.report.starts_with("cannot filter"))
                 GTEST_SKIP() << run.report;
-            EXPECT_THAT(run.report, testing::HasSubstr("names an open descriptor (such as /dev/stdout or /dev/fd/N)"));
+            EXPECT_THAT(run.report,
+                        testing::HasSubstr("names an open descriptor (like /dev/stdout or /dev/fd/N), not a file"));
             EXPECT_EQ(namesIn(dir.path()), row.namesAfter);
             if (!row.deleted) {
                 EXPECT_EQ(textOf(log), "earlier lines\n");

@@ -25,9 +25,8 @@ namespace {
 [[noreturn]] void refuseDescriptor(const fs::path &shown)
 {
     throw std::system_error(EINVAL, std::generic_category(),
-                            shown.string() + " names an open descriptor (such as /dev/stdout or /dev/fd/N), and "
-                                             "a file is replaced, not written through one: give the output a "
-                                             "file name");
+                            shown.string() + " names an open descriptor (like /dev/stdout or /dev/fd/N), not a "
+                                             "file; the output replaces a file whole, so give it a file name");
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
