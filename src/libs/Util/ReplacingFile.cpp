@@ -47,8 +47,8 @@ void writeAll(int fd, std::string_view bytes, const fs::path &shown)
     }
 }
 
-// A file in the folder `at` and `folder` name with no name, gone with its
-// last descriptor.
+// A file with no name in the folder that `folder` names from `at`, gone with
+// its last descriptor.
 int openUnnamed(int at, const char *folder, mode_t mode)
 {
     return ::openat(at, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
@@ -74,6 +74,8 @@ bool nameableThroughProc(int fd)
            viaProc.st_dev == direct.st_dev && viaProc.st_ino == direct.st_ino;
 }
 
+// Whether what `name` names from `at` (with statx's flags) may only grow
+// (chattr +a): an append-only folder lets no name be renamed over or removed.
 bool appendOnly(int at, const char *name, int flags)
 {
     struct statx status {};
@@ -95,11 +97,11 @@ bool mountedOver(int file, int folder)
            fileStatus.stx_dev_minor != folderStatus.stx_dev_minor;
 }
 
-// Calls give(name) with fresh hidden names beside the file `name` until it did not find
-// the name taken (EEXIST) and returns that name; throws `failure` with what
-// else it failed with. The hidden names have a random part: nobody else's
-// file is taken over, and a folder watcher that picks up "*.exr" does not see
-// them. Only the start of a long name is kept, so that with the dots and the
+// Calls give(fresh) with fresh hidden names beside the file `name` until it
+// did not find the name taken (EEXIST) and returns that name; throws
+// `failure` with what else it failed with. The hidden names have a random
+// part: nobody else's file is taken over, and a folder watcher that picks up
+// "*.exr" does not see them. Only the start of a long name is kept, so that with the dots and the
 // random part it is no longer than a name can be (NAME_MAX, 255 bytes).
 template <typename Give>
 std::string giveFreshHiddenName(const std::string &name, Give give, const std::string &failure)
