@@ -83,8 +83,8 @@ int openWalked(int folder, const char *name, int flags, mode_t mode, const fs::p
         refuseDescriptor(shown);
     }
     // A kernel before openat2 (5.6), or a container's system call filter
-    // that refuses it; a plain open fails with EPERM where openat2 rightly
-    // did.
+    // that refuses it. Where the EPERM was the file's own (an append-only
+    // file opened for writing), the plain open fails with it too.
     if (errno != ENOSYS && errno != EPERM)
         return -1;
     const int opened = ::openat(folder, name, flags, mode);
