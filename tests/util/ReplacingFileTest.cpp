@@ -58,7 +58,8 @@ std::string namesShown(const fs::path &folder)
 // Until the commit the new file has no name where the file system and /proc
 // let it be named later; elsewhere it is hidden beside the path. A file
 // system without unnamed files answers O_TMPFILE with EOPNOTSUPP, or (older
-// kernels and some file systems) with EISDIR or EINVAL.
+// kernels and some file systems) with EISDIR or EINVAL. A kernel without
+// openat2 opens the earlier file all the same.
 TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
 {
     const auto withoutUnnamedFiles = [](int error) {
@@ -70,6 +71,7 @@ TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
         const char *namesBeforeCommit;
     } rows[] = {
         {"unnamed", {}, "look.cube"},
+        {"unnamed, without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }, "look.cube"},
         {"hidden, where /proc cannot name it", hideOwnDescriptorsInProc, ".look.cube.* look.cube"},
         {"hidden, without unnamed files (EOPNOTSUPP)", withoutUnnamedFiles(EOPNOTSUPP), ".look.cube.* look.cube"},
         {"hidden, without unnamed files (EISDIR)", withoutUnnamedFiles(EISDIR), ".look.cube.* look.cube"},

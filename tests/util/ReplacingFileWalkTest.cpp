@@ -54,7 +54,8 @@ TEST(ReplacingFileWalk, ALinkTheKernelDoesNotFollowIsRefused)
 // /dev/stdout and /dev/fd/N lead to) is refused with the reason: replacing
 // the file behind it would throw away what the descriptor's owner wrote
 // (`--output /dev/stdout >> app.log`), and a deleted file's link names no
-// file ("x.exr (deleted)"). So also where the kernel has no openat2.
+// file ("x.exr (deleted)"). So also where the kernel has no openat2, or a
+// container's filter refuses it.
 TEST(ReplacingFileWalk, ANameOfAnOpenDescriptorIsRefused)
 {
     const struct {
@@ -86,6 +87,7 @@ TEST(ReplacingFileWalk, ANameOfAnOpenDescriptorIsRefused)
     } kernels[] = {
         {"with openat2", {}},
         {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
+        {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
     };
     for (const auto &kernel : kernels)
         for (const auto &row : rows) {
