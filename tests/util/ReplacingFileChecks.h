@@ -2,7 +2,12 @@
 
 // What the tests of ReplacingFile write, read back and report.
 
+#include "ChildRun.h"
+
 #include "Util/ReplacingFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,17 +26,43 @@ inline std::string textOf(const std::filesystem::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// How committing file ended: "replaced", or the error's code and text.
+inline std::string commitOutcome(vexa::ReplacingFile &file)
+{
+    try {
+        file.commit();
+        return "replaced";
+    } catch (const std::system_error &error) {
+        return std::to_string(error.code().value()) + " " + error.what();
+    }
+}
+
 // How replacing what path holds ended: "replaced", or the error's code and text.
 inline std::string replacingOutcome(const std::filesystem::path &path)
 {
     try {
         vexa::ReplacingFile file(path);
         file.write("new");
-        file.commit();
-        return "replaced";
+        return commitOutcome(file);
     } catch (const std::system_error &error) {
         return std::to_string(error.code().value()) + " " + error.what();
     }
+}
+
+// The file number of what path names (0 when nothing): a file written in
+// place keeps it, a replacement has another.
+inline ino_t fileNumberOf(const std::filesystem::path &path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Writes text into a file of user nobody's at path that anybody may write;
+// whether that worked.
+inline bool writeAnybodysFile(const std::filesystem::path &path, const std::string &text)
+{
+    writeText(path, text);
+    return ::chown(path.c_str(), kNobody, kNobody) == 0 && ::chmod(path.c_str(), 0666) == 0;
 }
 
 // The error of starting to replace path; none when it starts.

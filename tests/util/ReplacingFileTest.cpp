@@ -1,9 +1,12 @@
 #include "Util/ReplacingFile.h"
 
+#include "Util/NamedTemporaries.h"
+
 #include "ChildRun.h"
 #include "FolderNames.h"
 #include "HideOwnDescriptorsInProc.h"
 #include "ReplacingFileChecks.h"
+#include "ReplacingFileSystemCallFilter.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,23 +56,33 @@ std::string namesShown(const fs::path &folder)
 }
 
 // Until the commit the new file has no name where the file system and /proc
-// let it be named later; elsewhere it is hidden beside the path.
+// let it be named later; elsewhere it is hidden beside the path. A file
+// system without unnamed files answers O_TMPFILE with EOPNOTSUPP, or (older
+// kernels and some file systems) with EISDIR or EINVAL. A kernel without
+// openat2 opens the earlier file all the same.
 TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
 {
+    const auto withoutUnnamedFiles = [](int error) {
+        return [error] { return refuseSystemCall(SYS_openat, error, O_TMPFILE & ~O_DIRECTORY, 2); };
+    };
     const struct {
         const char *name;
-        bool hideProc;
+        std::function<std::string()> prepare;
         const char *namesBeforeCommit;
     } rows[] = {
-        {"unnamed", false, "look.cube"},
-        {"hidden, where /proc cannot name it", true, ".look.cube.* look.cube"},
+        {"unnamed", {}, "look.cube"},
+        {"unnamed, without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }, "look.cube"},
+        {"hidden, where /proc cannot name it", hideOwnDescriptorsInProc, ".look.cube.* look.cube"},
+        {"hidden, without unnamed files (EOPNOTSUPP)", withoutUnnamedFiles(EOPNOTSUPP), ".look.cube.* look.cube"},
+        {"hidden, without unnamed files (EISDIR)", withoutUnnamedFiles(EISDIR), ".look.cube.* look.cube"},
+        {"hidden, without unnamed files (EINVAL)", withoutUnnamedFiles(EINVAL), ".look.cube.* look.cube"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path path = dir / "look.cube";
         writeText(path, "earlier");
         const ChildRun run = runInChild([&] {
-            const std::string failure = row.hideProc ? hideOwnDescriptorsInProc() : "";
+            const std::string failure = row.prepare ? row.prepare() : "";
             if (!failure.empty())
                 return failure;
             ReplacingFile file(path);
@@ -77,7 +91,7 @@ TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
             file.commit();
             return before + "\n" + textOf(path) + " | " + namesShown(dir.path());
         });
-        if (run.report.starts_with("cannot hide"))
+        if (run.report.starts_with("cannot hide") || run.report.starts_with("cannot filter"))
             GTEST_SKIP() << run.report << " (needs root)";
         EXPECT_EQ(run.report, std::string("earlier | ") + row.namesBeforeCommit + "\nnew content | look.cube");
     }
@@ -192,33 +206,82 @@ TEST_F(ReplacingFileTest, ANameInTheCurrentFolder)
 }
 
 // A link at the path stays a link; the file it names gets the new content,
-// and is made if it is not there yet.
+// and is made if it is not there yet. A link may lead through another.
 TEST_F(ReplacingFileTest, ALinkKeepsPointingAtTheReplacedFile)
 {
     const struct {
         const char *name;
         bool absolute; // whether the link names its target by an absolute path
         bool targetExists;
+        bool chained; // whether it leads there through a second link
     } rows[] = {
-        {"to a file", false, true},
-        {"to a file not made yet", false, false},
-        {"absolute, to a file not made yet", true, false},
+        {"to a file", false, true, false},
+        {"to a file not made yet", false, false, false},
+        {"absolute, to a file not made yet", true, false, false},
+        {"through a second link, to a file", false, true, true},
+        {"through a second link, to a file not made yet", true, false, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path folder = dir / row.name;
         fs::create_directories(folder / "shared");
-        const fs::path target = folder / "shared/look.cube", link = folder / "look.cube";
+        const fs::path target = folder / "shared/look.cube", link = folder / "look.cube",
+                       step = folder / "shared/step.cube";
         if (row.targetExists)
             writeText(target, "earlier");
-        fs::create_symlink(row.absolute ? target : fs::path("shared/look.cube"), link);
+        // A relative link names its target from its own folder.
+        if (row.chained)
+            fs::create_symlink(row.absolute ? target : fs::path("look.cube"), step);
+        fs::create_symlink(row.chained ? fs::path("shared/step.cube")
+                           : row.absolute ? target
+                                          : fs::path("shared/look.cube"),
+                           link);
         ReplacingFile file(link);
         file.write("new");
         file.commit();
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(textOf(target), "new");
         EXPECT_EQ(namesIn(folder), (std::set<std::string>{"look.cube", "shared"}));
-        EXPECT_EQ(namesIn(folder / "shared"), std::set<std::string>{"look.cube"});
+        const std::set<std::string> shared =
+            row.chained ? std::set<std::string>{"look.cube", "step.cube"} : std::set<std::string>{"look.cube"};
+        EXPECT_EQ(namesIn(folder / "shared"), shared);
+    }
+}
+
+// A file made through a link to nothing (a write through the link makes it)
+// is removed when it is not committed, also where /proc cannot say where the
+// link led; the link stays.
+TEST_F(ReplacingFileTest, AFileMadeThroughALinkIsRemovedUnlessCommitted)
+{
+    const struct {
+        const char *name;
+        std::function<std::string()> prepare;
+    } rows[] = {
+        {"found by its descriptor", {}},
+        {"found by the path, where /proc cannot name it", hideOwnDescriptorsInProc},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = dir / row.name, link = folder / "look.cube";
+        fs::create_directories(folder / "shared");
+        fs::create_symlink("shared/look.cube", link);
+        const ChildRun run = runInChild([&] {
+            const std::string failure = row.prepare ? row.prepare() : "";
+            if (!failure.empty())
+                return failure;
+            {
+                ReplacingFile file(link);
+                file.write("part of it");
+                if (namesIn(folder / "shared") != std::set<std::string>{"look.cube"})
+                    return std::string("the file was not made at the start");
+            }
+            return std::string("abandoned");
+        });
+        if (run.report.starts_with("cannot hide"))
+            GTEST_SKIP() << run.report << " (needs root)";
+        EXPECT_EQ(run.report, "abandoned");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(namesIn(folder / "shared").empty());
     }
 }
 
@@ -320,9 +383,11 @@ TEST_F(ReplacingFileTest, AKilledWriterLeavesNothing)
 constexpr gid_t kGroupVfx = 4242;
 constexpr uid_t kArtist = 4201, kRender = 4202;
 
-// In a shared folder the file replaced keeps its owner and group as far as
-// the writer may set them, its extended attributes, and its mode bits; a
-// set-id bit only with the owner or group it runs the file as.
+// In a shared folder the file replaced keeps its owner, group, extended
+// attributes and mode bits. A writer that cannot give the new file exactly
+// the owner, group and mode (another user's file, a group the writer is not
+// in) writes the file in place, as a direct write would: a set-id bit then
+// goes as the kernel takes it off on such a write.
 TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
 {
     if (::geteuid() != 0)
@@ -332,16 +397,15 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
         std::optional<Identity> writer;
         mode_t mode;
         mode_t keptMode;
-        uid_t owner;
-        gid_t group;
+        bool renamed;
     } rows[] = {
-        {"root keeps the owner", std::nullopt, 06775, 06775, kArtist, kGroupVfx},
-        {"a member of the group keeps the group", Identity{kRender, kRender, {kGroupVfx}}, 0664, 0664, kRender,
-         kGroupVfx},
-        {"anybody else keeps neither", Identity{kRender, kRender, {}}, 0666, 0666, kRender, kRender},
-        {"a member of the group keeps its set-group-id bit only", Identity{kRender, kRender, {kGroupVfx}}, 06777,
-         02777, kRender, kGroupVfx},
-        {"anybody else keeps no set-id bit", Identity{kRender, kRender, {}}, 06777, 0777, kRender, kRender},
+        {"root keeps all", std::nullopt, 06775, 06775, true},
+        {"the owner in the group keeps all", Identity{kArtist, kArtist, {kGroupVfx}}, 06775, 06775, true},
+        {"the owner outside the group writes in place", Identity{kArtist, kArtist, {}}, 0640, 0640, false},
+        {"a member of the group writes in place", Identity{kRender, kRender, {kGroupVfx}}, 0664, 0664, false},
+        {"anybody else writes in place", Identity{kRender, kRender, {}}, 0666, 0666, false},
+        {"a member of the group keeps no set-id bit", Identity{kRender, kRender, {kGroupVfx}}, 06777, 0777, false},
+        {"anybody else keeps no set-id bit", Identity{kRender, kRender, {}}, 06777, 0777, false},
     };
     fs::permissions(dir.path(), fs::perms(0755));
     for (const auto &row : rows) {
@@ -355,12 +419,14 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
         ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
         if (::setxattr(path.c_str(), "user.shot", "sh010", 5, 0) != 0)
             GTEST_SKIP() << "the file system of " << dir.path() << " keeps no user attributes: " << std::strerror(errno);
+        const ino_t before = fileNumberOf(path);
         const ChildRun run = runInChild([&] { return replacingOutcome(path); }, row.writer);
         ASSERT_EQ(run.report, "replaced");
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
-        EXPECT_EQ(status.st_uid, row.owner);
-        EXPECT_EQ(status.st_gid, row.group);
+        EXPECT_EQ(status.st_ino != before, row.renamed);
+        EXPECT_EQ(status.st_uid, kArtist);
+        EXPECT_EQ(status.st_gid, kGroupVfx);
         EXPECT_EQ(status.st_mode & 07777, row.keptMode);
         char shot[16] = {};
         EXPECT_EQ(::getxattr(path.c_str(), "user.shot", shot, sizeof shot), 5) << std::strerror(errno);
@@ -416,7 +482,8 @@ std::string accessList(std::initializer_list<std::array<std::uint32_t, 3>> entri
 }
 
 // A folder's default ACL gives each new file in it an access ACL; the file
-// replaced had none, so its replacement grants no one more than it did.
+// replaced had none, so its replacement grants no one more than it did. Its
+// other attributes are kept (on SELinux every file has one).
 TEST_F(ReplacingFileTest, AFoldersDefaultAclGrantsNothingTheReplacedFileDidNot)
 {
     constexpr std::uint32_t kUserOwner = 1, kUser = 2, kGroupOwner = 4, kMask = 0x10, kOthers = 0x20,
@@ -431,32 +498,66 @@ TEST_F(ReplacingFileTest, AFoldersDefaultAclGrantsNothingTheReplacedFileDidNot)
     const fs::path path = dir / "shot.exr";
     writeText(path, "earlier");
     ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0) << std::strerror(errno);
+    ASSERT_EQ(::setxattr(path.c_str(), "user.shot", "sh010", 5, 0), 0) << std::strerror(errno);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     EXPECT_EQ(replacingOutcome(path), "replaced");
     EXPECT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0), -1);
     EXPECT_EQ(errno, ENODATA) << "the new file has an access ACL";
+    EXPECT_EQ(::getxattr(path.c_str(), "user.shot", nullptr, 0), 5) << std::strerror(errno);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+}
+
+// A file's capabilities vouch for its earlier bytes: the kernel drops them
+// on any write, and the replacement does not take them over either; its
+// other attributes it keeps.
+TEST_F(ReplacingFileTest, CapabilitiesAreNotKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file capabilities";
+    const fs::path path = dir / "tool";
+    writeText(path, "earlier");
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    // Revision 2, CAP_NET_BIND_SERVICE permitted.
+    const std::uint32_t capability[5] = {0x02000000, 1u << 10, 0, 0, 0};
+    if (::setxattr(path.c_str(), "security.capability", capability, sizeof capability, 0) != 0 ||
+        ::setxattr(path.c_str(), "user.shot", "sh010", 5, 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " keeps no capabilities: " << std::strerror(errno);
+    EXPECT_EQ(replacingOutcome(path), "replaced");
+    EXPECT_EQ(textOf(path), "new");
+    EXPECT_EQ(::getxattr(path.c_str(), "security.capability", nullptr, 0), -1) << "the capability was kept";
+    EXPECT_EQ(errno, ENODATA);
+    EXPECT_EQ(::getxattr(path.c_str(), "user.shot", nullptr, 0), 5) << std::strerror(errno);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0755));
 }
 
 // Another user's file in a sticky folder may be written but not renamed
 // over: it is written in place, and only once the new content is whole. The
 // content waits in the folder, or elsewhere where the folder takes no file
-// from the writer.
+// from the writer. Root, who may rename over it and give the new file its
+// owner, replaces it.
 TEST_F(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make another user's file and to write as another user";
     fs::permissions(dir.path(), fs::perms(0755));
-    for (const fs::perms folderMode : {fs::perms(01777), fs::perms(01755)}) {
-        SCOPED_TRACE(::testing::Message() << "folder mode " << std::oct << int(folderMode));
-        const fs::path folder = dir / std::to_string(int(folderMode)), path = folder / "frame.exr";
+    const struct {
+        const char *name;
+        fs::perms folderMode;
+        std::optional<Identity> writer;
+        bool renamed;
+    } rows[] = {
+        {"another user, a folder it may write", fs::perms(01777), Identity{kRender, kRender, {}}, false},
+        {"another user, a folder it may not write", fs::perms(01755), Identity{kRender, kRender, {}}, false},
+        {"root", fs::perms(01777), std::nullopt, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = dir / row.name, path = folder / "frame.exr";
         fs::create_directory(folder);
-        fs::permissions(folder, folderMode);
-        writeText(path, "earlier, longer content");
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_EQ(::chown(folder.c_str(), kArtist, kArtist), 0);
+        fs::permissions(folder, row.folderMode);
+        ASSERT_TRUE(writeAnybodysFile(path, "earlier, longer content"));
+        const ino_t before = fileNumberOf(path);
         const ChildRun run = runInChild(
             [&] {
                 ReplacingFile file(path);
@@ -465,15 +566,52 @@ TEST_F(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace)
                 file.commit();
                 return untouched + "\n" + textOf(path);
             },
-            Identity{kRender, kRender, {}});
+            row.writer);
         EXPECT_EQ(run.report, "earlier, longer content | frame.exr\nnew");
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_ino != before, row.renamed);
         EXPECT_EQ(after.st_uid, kNobody);
+        EXPECT_EQ(after.st_gid, kNobody);
         EXPECT_EQ(after.st_mode & 07777, 0666u);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"frame.exr"});
     }
+}
+
+// A stop signal's handler removes what the replacements under way made:
+// the hidden new file (where /proc cannot name an unnamed one), also after
+// many replacements in the process, and a file made through a link to
+// nothing.
+TEST_F(ReplacingFileTest, AStopSignalFindsWhatTheReplacementsUnderWayMade)
+{
+    // More replacements before than NamedTemporaries has places.
+    constexpr int kReplacementsBefore = 20;
+    const fs::path path = dir / "frame.exr", link = dir / "link.exr";
+    writeText(path, "earlier");
+    fs::create_symlink("made.exr", link);
+    const ChildRun run = runInChild([&] {
+        const std::string failure = hideOwnDescriptorsInProc();
+        if (!failure.empty())
+            return failure;
+        for (int replacement = 0; replacement < kReplacementsBefore; ++replacement) {
+            ReplacingFile file(path);
+            file.write("frame " + std::to_string(replacement));
+            // Every other one is committed, the others abandoned.
+            if (replacement % 2 == 0)
+                file.commit();
+        }
+        ReplacingFile file(path), made(link);
+        file.write("part of a frame");
+        made.write("part of a frame");
+        const std::string whileWriting = namesShown(dir.path());
+        // As a stop signal's handler does.
+        vexa::removeNamedTemporaries();
+        return whileWriting + "\n" + namesShown(dir.path());
+    });
+    if (run.report.starts_with("cannot hide"))
+        GTEST_SKIP() << run.report << " (needs root)";
+    EXPECT_EQ(run.report, ".frame.exr.* frame.exr link.exr made.exr\nframe.exr link.exr");
+    EXPECT_EQ(textOf(path), "frame " + std::to_string(kReplacementsBefore - 2));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Util/NamedTemporaries.h"
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ struct Place {
     std::atomic<bool> taken{false};
     // The name is whole and may be removed.
     std::atomic<bool> filled{false};
-    char path[PATH_MAX] = {};
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
 };
 
 // Enough for the files one process replaces at the same time.
@@ -42,16 +44,17 @@ long nanosecondsNow() noexcept
 
 } // namespace
 
-int rememberNamedTemporary(const char *path) noexcept
+int rememberNamedTemporary(int folder, const char *name) noexcept
 {
-    const std::size_t length = std::strlen(path);
-    if (length >= PATH_MAX)
+    const std::size_t length = std::strlen(name);
+    if (length > NAME_MAX)
         return -1;
     for (std::size_t index = 0; index < places.size(); ++index) {
         Place &place = places[index];
         if (place.taken.exchange(true, std::memory_order_acquire))
             continue;
-        std::memcpy(place.path, path, length + 1);
+        place.folder = folder;
+        std::memcpy(place.name, name, length + 1);
         place.filled.store(true, std::memory_order_release);
         return int(index);
     }
@@ -88,7 +91,7 @@ void removeNamedTemporaries() noexcept
     }
     for (Place &place : places)
         if (place.filled.load(std::memory_order_acquire))
-            ::unlink(place.path);
+            ::unlinkat(place.folder, place.name, 0);
 }
 
 } // namespace vexa

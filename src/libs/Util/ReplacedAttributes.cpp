@@ -77,11 +77,20 @@ std::optional<std::vector<char>> readSized(Read read, const std::string &what)
     }
 }
 
-void giveExtendedAttributes(int fd, const fs::path &replaced, const fs::path &shown)
+// Attributes that vouch for the earlier bytes rather than say who may use
+// the file: capabilities (which the kernel drops on any write, so a direct
+// write would not keep them either), and the integrity measurements of the
+// earlier content.
+bool describesTheEarlierContent(std::string_view name)
 {
-    const std::string reading = "cannot read the attributes of " + replaced.string();
+    return name == "security.capability" || name == "security.ima" || name == "security.evm";
+}
+
+void giveExtendedAttributes(int fd, int earlier, const fs::path &shown)
+{
+    const std::string reading = "cannot read the attributes of " + shown.string();
     const std::vector<char> names =
-        readSized([&](char *into, std::size_t size) { return ::listxattr(replaced.c_str(), into, size); }, reading)
+        readSized([&](char *into, std::size_t size) { return ::flistxattr(earlier, into, size); }, reading)
             .value_or(std::vector<char>());
     // A new file takes an access ACL from its folder's default one; the old
     // file's access, and no more, is what it keeps.
@@ -91,10 +100,11 @@ void giveExtendedAttributes(int fd, const fs::path &replaced, const fs::path &sh
     for (std::size_t at = 0; at < names.size();) {
         const std::string name(names.data() + at);
         at += name.size() + 1;
+        if (describesTheEarlierContent(name))
+            continue;
         accessListKept = accessListKept || name == kAccessList;
         const auto value = readSized(
-            [&](char *into, std::size_t size) { return ::getxattr(replaced.c_str(), name.c_str(), into, size); },
-            reading);
+            [&](char *into, std::size_t size) { return ::fgetxattr(earlier, name.c_str(), into, size); }, reading);
         if (value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0 && !notOurs(errno))
             throwErrno("cannot set the attribute " + name + " of " + shown.string());
     }
@@ -107,23 +117,45 @@ void giveMode(int fd, const struct stat &was, const fs::path &shown)
     constexpr mode_t kModeBits = 07777;
     const struct stat now = statusOf(fd, shown);
     // A set-id bit runs the file as its owner or group: it stays only with
-    // the same one, as the kernel clears it when another writes the file.
+    // the same one, as the kernel clears it when another writes the file. The
+    // group's permissions are not given to another group (the earlier file's
+    // group changed during the work to one this process may not give).
     mode_t mode = was.st_mode & kModeBits;
     if (now.st_uid != was.st_uid)
         mode &= ~mode_t{S_ISUID};
     if (now.st_gid != was.st_gid)
-        mode &= ~mode_t{S_ISGID};
+        mode &= ~mode_t{S_ISGID | S_IRWXG};
     if ((now.st_mode & kModeBits) != mode && ::fchmod(fd, mode) != 0 && !notKept(errno))
         throwErrno("cannot set the permissions of " + shown.string());
 }
 
 } // namespace
 
-void giveReplacedAttributes(int fd, const fs::path &replaced, const struct stat &was, const fs::path &shown)
+bool takesOwnersAndMode(int fd, const struct stat &was)
 {
+    constexpr mode_t kModeBits = 07777;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    const uid_t owner = now.st_uid == was.st_uid ? uid_t(-1) : was.st_uid;
+    const gid_t group = now.st_gid == was.st_gid ? gid_t(-1) : was.st_gid;
+    if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
+        return false;
+    // The earlier mode itself is tried: a file system may take some modes
+    // and not others, or take none and say nothing. The file is still empty,
+    // and is its owner's alone again right after.
+    if (::fchmod(fd, was.st_mode & kModeBits) != 0)
+        return notKept(errno);
+    return ::fstat(fd, &now) == 0 && (now.st_mode & kModeBits) == (was.st_mode & kModeBits) &&
+           ::fchmod(fd, 0600) == 0;
+}
+
+void giveReplacedAttributes(int fd, int earlier, const fs::path &shown)
+{
+    const struct stat was = statusOf(earlier, shown);
     giveOwner(fd, was, shown);
     // After the owner: a change of owner drops a file's capabilities.
-    giveExtendedAttributes(fd, replaced, shown);
+    giveExtendedAttributes(fd, earlier, shown);
     giveMode(fd, was, shown);
 }
 

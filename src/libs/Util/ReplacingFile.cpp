@@ -2,15 +2,16 @@
 
 #include "ReplacedAttributes.h"
 #include "Util/NamedTemporaries.h"
+#include "WalkedOpen.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -32,43 +33,6 @@ namespace {
     throwError(errno, what);
 }
 
-// shown's file in path's folder as the kernel finds that folder: each ".."
-// steps out of the folder it follows, so "missing/../x" and "file/../x" name
-// nothing, as an open of them would say (a purely lexical resolution would
-// write ./x instead).
-fs::path inResolvedFolder(const fs::path &path, const fs::path &shown)
-{
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr), &std::free);
-    if (!resolved)
-        throwErrno("cannot resolve the folder of " + shown.string());
-    return fs::path(resolved.get()) / path.filename();
-}
-
-// The file a write to path reaches: links are followed, also one whose target
-// does not exist yet (a write creates that target, and the link stays).
-fs::path fileWrittenThrough(const fs::path &path)
-{
-    // As many links as the kernel follows in one path.
-    constexpr int kMaxLinks = 40;
-    fs::path file = inResolvedFolder(path, path);
-    // A file not there (yet) is no link; the write reports other faults.
-    for (int links = 0;; ++links) {
-        struct stat status {};
-        if (::lstat(file.c_str(), &status) != 0 && errno != ENOENT)
-            throwErrno("cannot resolve " + path.string());
-        if (!S_ISLNK(status.st_mode))
-            return file;
-        if (links == kMaxLinks)
-            throwError(ELOOP, "cannot resolve " + path.string());
-        std::error_code error;
-        const fs::path target = fs::read_symlink(file, error);
-        if (error)
-            throw std::system_error(error, "cannot resolve " + path.string());
-        file = inResolvedFolder(file.parent_path() / target, path);
-    }
-}
-
 void writeAll(int fd, std::string_view bytes, const fs::path &shown)
 {
     while (!bytes.empty()) {
@@ -83,10 +47,11 @@ void writeAll(int fd, std::string_view bytes, const fs::path &shown)
     }
 }
 
-// A file in folder with no name, gone with its last descriptor.
-int openUnnamed(const fs::path &folder, mode_t mode)
+// A file with no name in the folder that `folder` names from `at`, gone with
+// its last descriptor.
+int openUnnamed(int at, const char *folder, mode_t mode)
 {
-    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    return ::openat(at, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
 // The file system (or the kernel) has no unnamed files.
@@ -109,38 +74,50 @@ bool nameableThroughProc(int fd)
            viaProc.st_dev == direct.st_dev && viaProc.st_ino == direct.st_ino;
 }
 
-// In a sticky folder only the owners of the file and of the folder (and root)
-// may rename over the file, whoever may write it.
-bool stickyFolderRefusesRename(const fs::path &folder, const struct stat &file)
+// Whether what `name` names from `at` (with statx's flags) may only grow
+// (chattr +a): an append-only folder lets no name be renamed over or removed.
+bool appendOnly(int at, const char *name, int flags)
 {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0 || !(status.st_mode & S_ISVTX))
-        return false;
-    const uid_t self = ::geteuid();
-    return self != 0 && self != file.st_uid && self != status.st_uid;
+    struct statx status {};
+    return ::statx(at, name, flags, STATX_BASIC_STATS, &status) == 0 &&
+           (status.stx_attributes_mask & status.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
-// Calls give(name) with fresh hidden names beside path until it did not find
-// the name taken (EEXIST) and returns that name; throws `failure` with what
-// else it failed with. The hidden names have a random part: nobody else's
-// file is taken over, and a folder watcher that picks up "*.exr" does not see
-// them. Only the start of a long name is kept, so that with the dots and the
+// A file mounted over its name (one file of a container's volume) cannot be
+// renamed over: its mount is not its folder's.
+bool mountedOver(int file, int folder)
+{
+    struct statx fileStatus {}, folderStatus {};
+    if (::statx(file, "", AT_EMPTY_PATH, STATX_MNT_ID, &fileStatus) != 0 ||
+        ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &folderStatus) != 0)
+        return false;
+    if (fileStatus.stx_mask & folderStatus.stx_mask & STATX_MNT_ID)
+        return fileStatus.stx_mnt_id != folderStatus.stx_mnt_id;
+    return fileStatus.stx_dev_major != folderStatus.stx_dev_major ||
+           fileStatus.stx_dev_minor != folderStatus.stx_dev_minor;
+}
+
+// Calls give(fresh) with fresh hidden names beside the file `name` until it
+// did not find the name taken (EEXIST) and returns that name; throws
+// `failure` with what else it failed with. The hidden names have a random
+// part: nobody else's file is taken over, and a folder watcher that picks up
+// "*.exr" does not see them. Only the start of a long name is kept, so that with the dots and the
 // random part it is no longer than a name can be (NAME_MAX, 255 bytes).
 template <typename Give>
-fs::path giveFreshHiddenName(const fs::path &path, Give give, const std::string &failure)
+std::string giveFreshHiddenName(const std::string &name, Give give, const std::string &failure)
 {
     constexpr std::size_t kKeptNameBytes = 200;
     constexpr int kAttempts = 100;
     std::string hidden = ".";
-    hidden += path.filename().string().substr(0, kKeptNameBytes);
+    hidden += name.substr(0, kKeptNameBytes);
     hidden += '.';
     std::random_device random;
     for (int attempt = 1;; ++attempt) {
         char suffix[17];
         std::snprintf(suffix, sizeof suffix, "%08x%08x", unsigned(random()), unsigned(random()));
-        const fs::path name = path.parent_path() / (hidden + suffix);
-        if (give(name))
-            return name;
+        const std::string fresh = hidden + suffix;
+        if (give(fresh))
+            return fresh;
         if (errno != EEXIST || attempt == kAttempts)
             throwErrno(failure);
     }
@@ -148,31 +125,25 @@ fs::path giveFreshHiddenName(const fs::path &path, Give give, const std::string 
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const fs::path &path)
+ReplacingFile::ReplacingFile(const fs::path &path) : path_(path)
 {
     if (path.empty())
         throwError(ENOENT, "no file name given");
     // A trailing slash names a folder, there or not.
     if (!path.has_filename())
         throwError(EISDIR, path.string() + " names a folder");
-    path_ = fileWrittenThrough(path);
-    // What cannot be looked at is taken as not there: making the new file
-    // reports the fault.
-    struct stat status {};
-    const bool exists = ::stat(path_.c_str(), &status) == 0;
-    if ((exists && S_ISDIR(status.st_mode)) || path_.filename().empty())
-        throwError(EISDIR, path.string() + " names a folder");
-    // Renaming over a file needs only the folder's write permission; a file
-    // its owner made read-only must stay as it is, as with a direct write.
-    if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
-        throwErrno("cannot write " + path_.string());
     try {
-        if (exists && !S_ISREG(status.st_mode)) {
-            openDirect();
+        openFolder();
+        struct stat status {};
+        if (::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(status.st_mode))
+                throwError(EISDIR, path_.string() + " names a folder");
+            openEarlier(S_ISLNK(status.st_mode));
+        } else if (errno == ENOENT) {
+            refuseAppendOnlyFolder();
+            openNewFile(0666);
         } else {
-            if (exists)
-                replaced_ = status;
-            openNewFile();
+            throwErrno("cannot resolve " + path_.string());
         }
     } catch (...) {
         release();
@@ -185,65 +156,160 @@ ReplacingFile::~ReplacingFile()
     release();
 }
 
-void ReplacingFile::openDirect()
+void ReplacingFile::openFolder()
+{
+    // Not required to be a folder: through a file, the name then is what
+    // cannot be resolved.
+    folder_ = ::open(path_.has_parent_path() ? path_.parent_path().c_str() : ".", O_PATH | O_CLOEXEC);
+    if (folder_ < 0)
+        throwErrno("cannot resolve the folder of " + path_.string());
+    name_ = path_.filename().string();
+}
+
+std::string ReplacingFile::folderShown() const
+{
+    char shown[PATH_MAX];
+    const ssize_t length = ::readlink(procPathOf(folder_).c_str(), shown, sizeof shown);
+    if (length > 0 && shown[0] == '/')
+        return std::string(shown, std::size_t(length));
+    return fs::absolute(path_).parent_path().string();
+}
+
+void ReplacingFile::openEarlier(bool isLink)
 {
     // Without O_NONBLOCK, a pipe nobody reads would block the open forever;
     // with it, that open fails (ENXIO). The writes then block as usual.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
+    constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    earlier_ = openWalked(folder_, name_.c_str(), kFlags, 0, path_);
+    // A file whose lease its holder (a file server) is giving up: waited
+    // for, as by a plain open.
+    if (earlier_ < 0 && errno == EWOULDBLOCK)
+        earlier_ = openWalked(folder_, name_.c_str(), kFlags & ~O_NONBLOCK, 0, path_);
+    if (earlier_ < 0 && errno == ENOENT && isLink)
+        makeThroughLink();
+    if (earlier_ < 0)
+        throwOpenError();
+    const int flags = ::fcntl(earlier_, F_GETFL);
+    struct stat status {};
+    if (flags < 0 || ::fcntl(earlier_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(earlier_, &status) != 0)
         throwErrno("cannot open " + path_.string());
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throwErrno("cannot open " + path_.string());
-}
-
-void ReplacingFile::openNewFile()
-{
-    const fs::path folder = path_.parent_path();
-    // A replacement is readable by its owner only until it has the old
-    // file's mode: new content of a private file is no one else's to read
-    // meanwhile (a hidden file on shared storage can be opened by name).
-    const mode_t mode = replaced_ ? 0600 : 0666;
-    if (replaced_ && stickyFolderRefusesRename(folder, *replaced_)) {
+    if (!S_ISREG(status.st_mode)) {
+        way_ = Way::Direct;
+        fd_ = std::exchange(earlier_, -1);
+        return;
+    }
+    // Renamed over only where it is found under a name, and only where it
+    // then has all it had; a file made through a link is already what a
+    // direct write makes.
+    if (made_ || !locate() || mountedOver(earlier_, folder_)) {
         openInPlace();
         return;
     }
-    fd_ = openUnnamed(folder, mode);
+    refuseAppendOnlyFolder();
+    // A folder that takes no new file from this process (another user's
+    // sticky one) still lets it write the earlier file.
+    try {
+        openNewFile(0600);
+    } catch (const std::system_error &error) {
+        if (error.code() != std::errc::permission_denied)
+            throw;
+    }
+    if (fd_ < 0 || !takesOwnersAndMode(fd_, status)) {
+        dropNewFile();
+        openInPlace();
+    }
+}
+
+void ReplacingFile::throwOpenError() const
+{
+    const int error = errno;
+    const std::string shown = path_.string();
+    if (error == EISDIR)
+        throwError(error, shown + " names a folder");
+    if (error == ENXIO)
+        throwError(error, "cannot open " + shown);
+    if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+        throwError(error, "cannot resolve " + shown);
+    // The kernel refuses to open an append-only file for anything but
+    // appending.
+    if (error == EPERM && appendOnly(folder_, name_.c_str(), 0))
+        throwError(error, shown + " is append-only");
+    throwError(error, "cannot write " + shown);
+}
+
+void ReplacingFile::makeThroughLink()
+{
+    // Held signals, so that a stop signal never finds the file made but not
+    // remembered.
+    const NamingWindow window;
+    earlier_ = openWalked(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CREAT | O_CLOEXEC, 0666, path_);
+    if (earlier_ < 0 && errno == ENOENT)
+        throwErrno("cannot resolve the folder of " + path_.string());
+    made_ = earlier_ >= 0;
+    if (made_ && locate())
+        remembered_ = rememberNamedTemporary(folder_, name_.c_str());
+}
+
+bool ReplacingFile::locate()
+{
+    if (holds(folder_, name_.c_str(), earlier_))
+        return true;
+    std::optional<FilePlace> place = placeOf(earlier_, path_);
+    if (!place)
+        return false;
+    ::close(std::exchange(folder_, place->folder));
+    name_ = std::move(place->name);
+    return true;
+}
+
+void ReplacingFile::refuseAppendOnlyFolder() const
+{
+    if (appendOnly(folder_, "", AT_EMPTY_PATH))
+        throwError(EPERM, "its folder " + folderShown() + " is append-only");
+}
+
+void ReplacingFile::openNewFile(mode_t mode)
+{
+    fd_ = openUnnamed(folder_, ".", mode);
     if (fd_ >= 0 && nameableThroughProc(fd_)) {
         way_ = Way::Unnamed;
         return;
     }
     if (fd_ < 0 && !unnamedRefused(errno))
-        throwErrno("cannot create a file in " + folder.string());
+        throwErrno("cannot create a file in " + folderShown());
     if (fd_ >= 0)
         ::close(fd_);
     way_ = Way::Named;
     fd_ = -1;
     temporary_ = giveFreshHiddenName(
-        path_,
-        [&](const fs::path &name) {
+        name_,
+        [&](const std::string &name) {
             const NamingWindow window;
-            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0)
-                remembered_ = rememberNamedTemporary(name.c_str());
+                remembered_ = rememberNamedTemporary(folder_, name.c_str());
             return fd_ >= 0;
         },
-        "cannot create a file in " + folder.string());
+        "cannot create a file in " + folderShown());
+}
+
+void ReplacingFile::dropNewFile() noexcept
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty())
+        ::unlinkat(folder_, std::exchange(temporary_, {}).c_str(), 0);
+    forgetNamedTemporary(std::exchange(remembered_, -1));
 }
 
 void ReplacingFile::openInPlace()
 {
     way_ = Way::InPlace;
-    // Opened now, so that a file this process may not write is refused
-    // before the work, and the file checked is the one written.
-    inPlaceFd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (inPlaceFd_ < 0)
-        throwErrno("cannot open " + path_.string());
     // Never named: only its bytes are used.
-    fd_ = openUnnamed(path_.parent_path(), 0600);
+    fd_ = openUnnamed(folder_, ".", 0600);
     if (fd_ < 0) {
         std::error_code unknown;
-        fd_ = openUnnamed(fs::temp_directory_path(unknown), 0600);
+        fd_ = openUnnamed(AT_FDCWD, fs::temp_directory_path(unknown).c_str(), 0600);
     }
     if (fd_ < 0)
         throwErrno("cannot find room for the new content of " + path_.string());
@@ -251,13 +317,18 @@ void ReplacingFile::openInPlace()
 
 void ReplacingFile::release() noexcept
 {
-    for (int *fd : {&fd_, &inPlaceFd_})
-        if (*fd >= 0)
-            ::close(std::exchange(*fd, -1));
-    if (!committed_ && !temporary_.empty())
-        ::unlink(temporary_.c_str());
+    if (!committed_) {
+        if (!temporary_.empty())
+            ::unlinkat(folder_, temporary_.c_str(), 0);
+        // The file made through a link, unless another took its name since.
+        if (made_ && holds(folder_, name_.c_str(), earlier_))
+            ::unlinkat(folder_, name_.c_str(), 0);
+    }
     // Only once it is gone, so that a signal meanwhile still removes it.
     forgetNamedTemporary(std::exchange(remembered_, -1));
+    for (int *fd : {&fd_, &earlier_, &folder_})
+        if (*fd >= 0)
+            ::close(std::exchange(*fd, -1));
 }
 
 void ReplacingFile::write(std::string_view bytes)
@@ -271,23 +342,40 @@ void ReplacingFile::closeDescriptor(int &fd)
         throwErrno("cannot close " + path_.string());
 }
 
-void ReplacingFile::nameUnnamed()
+void ReplacingFile::takeGonePlace()
 {
-    temporary_ = giveFreshHiddenName(
-        path_,
-        [&](const fs::path &name) {
-            const NamingWindow window;
-            if (::linkat(AT_FDCWD, procPathOf(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-                return false;
-            remembered_ = rememberNamedTemporary(name.c_str());
-            return true;
-        },
-        "cannot name the new file in " + path_.parent_path().string());
+    // Held signals, as for a file made through a link.
+    const NamingWindow window;
+    const int made = ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+    // Another file took the name meanwhile: it is written as it is.
+    const int again = made >= 0 || errno != EEXIST
+                          ? made
+                          : openWalked(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0, path_);
+    if (again < 0)
+        throwErrno("cannot write " + path_.string());
+    const int gone = std::exchange(earlier_, again);
+    made_ = made >= 0;
+    forgetNamedTemporary(std::exchange(remembered_, -1));
+    if (made_)
+        remembered_ = rememberNamedTemporary(folder_, name_.c_str());
+    try {
+        if (made_)
+            giveReplacedAttributes(earlier_, gone, path_);
+    } catch (...) {
+        ::close(gone);
+        throw;
+    }
+    ::close(gone);
 }
 
 void ReplacingFile::commitInPlace()
 {
-    if (::ftruncate(inPlaceFd_, 0) != 0)
+    // The earlier file went during the work: the frame takes its name, as a
+    // direct write would now.
+    struct stat status {};
+    if (::fstat(earlier_, &status) == 0 && status.st_nlink == 0)
+        takeGonePlace();
+    if (::ftruncate(earlier_, 0) != 0)
         throwErrno("cannot empty " + path_.string());
     constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
     std::vector<char> chunk(kChunkBytes);
@@ -299,34 +387,58 @@ void ReplacingFile::commitInPlace()
             throwErrno("cannot read back the new content of " + path_.string());
         if (got == 0)
             break;
-        writeAll(inPlaceFd_, std::string_view(chunk.data(), std::size_t(got)), path_);
+        writeAll(earlier_, std::string_view(chunk.data(), std::size_t(got)), path_);
         at += got;
     }
-    if (::fsync(inPlaceFd_) != 0)
+    if (::fsync(earlier_) != 0)
         throwErrno("cannot flush " + path_.string());
-    closeDescriptor(inPlaceFd_);
-    closeDescriptor(fd_);
+    closeDescriptor(earlier_);
+}
+
+void ReplacingFile::nameUnnamed()
+{
+    temporary_ = giveFreshHiddenName(
+        name_,
+        [&](const std::string &name) {
+            return ::linkat(AT_FDCWD, procPathOf(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        },
+        "cannot name the new file in " + folderShown());
+}
+
+void ReplacingFile::renameIntoPlace()
+{
+    // From the naming of an unnamed file to its rename, the thread's signals
+    // are held (and a handler on another thread waits): a stop signal never
+    // finds it under a name, which is therefore not remembered.
+    const NamingWindow window;
+    if (way_ == Way::Unnamed)
+        nameUnnamed();
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    if (closed && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0)
+        return;
+    const int error = errno;
+    const std::string what = closed ? "cannot rename " + (fs::path(folderShown()) / temporary_).string() + " to " +
+                                          path_.string()
+                                    : "cannot close " + path_.string();
+    if (way_ == Way::Unnamed)
+        ::unlinkat(folder_, std::exchange(temporary_, {}).c_str(), 0);
+    throwError(error, what);
 }
 
 void ReplacingFile::commit()
 {
-    if (way_ == Way::InPlace) {
+    if (way_ == Way::Direct) {
+        closeDescriptor(fd_);
+    } else if (way_ == Way::InPlace) {
         commitInPlace();
-        committed_ = true;
-        return;
-    }
-    if (way_ != Way::Direct) {
-        // Whoever could read or write the file before still can.
-        if (replaced_)
-            giveReplacedAttributes(fd_, path_, *replaced_, path_);
+    } else {
+        // Whoever could read or write the earlier file now still can.
+        if (earlier_ >= 0)
+            giveReplacedAttributes(fd_, earlier_, path_);
         if (::fsync(fd_) != 0)
             throwErrno("cannot flush " + path_.string());
-        if (way_ == Way::Unnamed)
-            nameUnnamed();
+        renameIntoPlace();
     }
-    closeDescriptor(fd_);
-    if (way_ != Way::Direct && ::rename(temporary_.c_str(), path_.c_str()) != 0)
-        throwErrno("cannot rename " + temporary_.string() + " to " + path_.string());
     committed_ = true;
     forgetNamedTemporary(std::exchange(remembered_, -1));
 }

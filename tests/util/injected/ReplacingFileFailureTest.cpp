@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -68,12 +69,7 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommit)
                 } else {
                     injectFailure(row.call, row.error);
                 }
-                try {
-                    file.commit();
-                    return std::string("replaced");
-                } catch (const std::system_error &error) {
-                    return std::to_string(error.code().value()) + " " + error.what();
-                }
+                return commitOutcome(file);
             });
             if (run.report.starts_with("cannot hide"))
                 GTEST_SKIP() << run.report << " (needs root)";
@@ -86,6 +82,72 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommit)
             else
                 EXPECT_EQ(textOf(path), replaced ? "new" : "earlier");
         }
+    }
+}
+
+constexpr uid_t kRender = 4202;
+
+// Another user's file is written in place: a failure to flush or to close
+// it is the commit's failure, not lost. The copy was made, so the file may
+// be partly written; nothing is left beside it.
+TEST(ReplacingFileFailureTest, FailuresAtTheCommitInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file and to write as another user";
+    const struct {
+        const char *call;
+        int error;
+        const char *outcome;
+    } rows[] = {
+        {"fsync", EIO, "5 cannot flush "},
+        {"close", EIO, "5 cannot close "},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.call) + ": " + std::strerror(row.error));
+        const TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0777));
+        const fs::path path = dir / "frame.exr";
+        ASSERT_TRUE(writeAnybodysFile(path, "earlier"));
+        const ino_t before = fileNumberOf(path);
+        const ChildRun run = runInChild(
+            [&] {
+                vexa::ReplacingFile file(path);
+                file.write("new");
+                injectFailure(row.call, row.error);
+                return commitOutcome(file);
+            },
+            Identity{kRender, kRender, {}});
+        EXPECT_THAT(run.report, testing::StartsWith(row.outcome));
+        EXPECT_EQ(fileNumberOf(path), before) << "not written in place";
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"frame.exr"}) << "left beside the file";
+    }
+}
+
+// A file system that refuses the earlier file's mode (a FUSE folder that
+// answers chmod with EPERM) is known before the work, on the still-empty new
+// file: the file is written in place, and the frame is not lost at the
+// commit. One that keeps no modes at all (ENOSYS) lets it be replaced.
+TEST(ReplacingFileFailureTest, AModeRefusedBeforeTheWorkIsWrittenInPlace)
+{
+    const struct {
+        int error;
+        bool renamed;
+    } rows[] = {{EPERM, false}, {ENOSYS, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::strerror(row.error));
+        const TempDir dir;
+        const fs::path path = dir / "frame.exr";
+        writeText(path, "earlier");
+        fs::permissions(path, fs::perms(0644));
+        const ino_t before = fileNumberOf(path);
+        const ChildRun run = runInChild([&] {
+            injectFailure("fchmod", row.error);
+            return replacingOutcome(path);
+        });
+        EXPECT_EQ(run.report, "replaced");
+        EXPECT_EQ(fileNumberOf(path) != before, row.renamed);
+        EXPECT_EQ(textOf(path), "new");
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"frame.exr"});
     }
 }
 

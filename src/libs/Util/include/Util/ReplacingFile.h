@@ -1,46 +1,54 @@
 #pragma once
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
-#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vexa {
 
 // A new file that takes the place of a path only once it is whole: it is
-// written beside the path (same file system, so the final rename is atomic)
-// and renamed over the path by commit(). Until then the path keeps what it
-// held; a file never committed is removed, so a failed write leaves nothing
-// behind.
+// written beside the file it replaces (same file system, so the final rename
+// is atomic) and renamed over it by commit(). Until then the path keeps what
+// it held; a file never committed is removed, so a failed write leaves
+// nothing behind.
+//
+// The file replaced is the one a plain open of the path reaches: the kernel
+// walks the path and its links, so that whatever it refuses a plain open (a
+// link another user planted in a sticky folder, a loop, a file that may not
+// be written) is refused here, before any work. A link at the path stays and
+// the file it leads to is replaced, or made if it is not there yet. A path
+// through a link of /proc that stands for an open descriptor (/dev/stdout,
+// /dev/fd/N) is refused: the file behind it is not replaced through a name.
+// A device or a pipe at the path cannot be replaced; it is written to
+// directly.
 //
 // Where the file system allows (and /proc is there to name it), the new file
 // has no name until commit() (an O_TMPFILE), so that even a killed process
 // leaves nothing. Elsewhere it is a hidden file next to the path, which
 // NamedTemporaries remembers for a program's signal handlers.
 //
-// The new file gets what a direct write into the old one would have kept:
-// its group and owner where this process may set them, its extended
-// attributes (POSIX ACLs among them) and its mode.
-//
-// Another user's file in a sticky folder (such as /tmp), which this process
-// may write but not rename over, is written in place instead: the bytes are
-// kept in an unnamed file meanwhile (in the folder, else in the temporary
-// folder), and the file is only touched by commit(), which empties it and
-// copies them in. A failure during that copy (a full disk, a file server
-// gone) leaves the file partly written; any failure before it leaves the
-// file as it was.
-//
-// A link at the path stays: the file it names is the one replaced, or made if
-// it is not there yet. A device or a pipe at the path cannot be replaced; it
-// is written to directly.
+// The new file gets what a direct write into the earlier one would have
+// kept, as the earlier file is at commit() (held open from the start, so a
+// change or removal meanwhile fails nothing): its owner, group, extended
+// attributes (POSIX ACLs among them) and mode. Where it could not be given
+// exactly the owner, group and mode (another user's file, a group this
+// process is not in, a file system that refuses modes), or could not be
+// renamed over the file (a file mounted over the path), the file is written
+// in place instead: the bytes are kept in an unnamed file meanwhile (in the
+// folder, else in the temporary folder), and the file is only touched by
+// commit(), which empties it and copies them in. A failure during that copy
+// (a full disk, a file server gone) leaves the file partly written; any
+// failure before it leaves the file as it was. Which way is taken is known
+// before the work. An append-only folder, which takes no replacement, is
+// refused.
 class ReplacingFile {
 public:
-    // The path's folder is found as an open finds it ("missing/../x" names
-    // nothing). Throws std::system_error when the path names a folder, a
-    // file that may not be written, a folder that is not there, or a pipe
-    // nobody reads, or when nothing can be created
-    // for it.
+    // Throws std::system_error when the path names a folder, a file that may
+    // not be written, a folder that is not there or is append-only, an open
+    // descriptor, or a pipe nobody reads, or when nothing can be created for
+    // it.
     explicit ReplacingFile(const std::filesystem::path &path);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
@@ -65,30 +73,48 @@ private:
         Direct,   // into the device or pipe at the path
         Unnamed,  // an O_TMPFILE, named at commit() and renamed over the path
         Named,    // a hidden file, renamed over the path
-        InPlace,  // an unnamed copy, copied into the file at commit()
+        InPlace,  // an unnamed copy, copied into the earlier file at commit()
     };
 
-    void openDirect();
-    void openNewFile();
+    void openFolder();
+    // The folder as the kernel names it, for messages.
+    std::string folderShown() const;
+    void openEarlier(bool isLink);
+    [[noreturn]] void throwOpenError() const;
+    void makeThroughLink();
+    // Finds the earlier file under a name of its own, making folder_ and
+    // name_ its place; false when it has none to be found.
+    bool locate();
+    void refuseAppendOnlyFolder() const;
+    void openNewFile(mode_t mode);
+    // Closes and removes the new file.
+    void dropNewFile() noexcept;
     void openInPlace();
-    void nameUnnamed();
+    void takeGonePlace();
     void commitInPlace();
+    void nameUnnamed();
+    void renameIntoPlace();
     // Closes fd, which it sets to -1; throws when the close fails.
     void closeDescriptor(int &fd);
-    // Closes what is open and removes the new file unless it was committed.
+    // Closes what is open and removes what was made unless it was committed.
     void release() noexcept;
 
+    // As given, for messages.
     std::filesystem::path path_;
     Way way_ = Way::Direct;
-    // The hidden name of the new file, once it has one.
-    std::filesystem::path temporary_;
-    // Where NamedTemporaries keeps the hidden name, if it does.
+    // The folder (O_PATH) the file is, or is to be, in, and its name there.
+    int folder_ = -1;
+    std::string name_;
+    // The earlier file, open for writing from the start.
+    int earlier_ = -1;
+    // The earlier file was made by the opening (through a link to nothing).
+    bool made_ = false;
+    // The hidden name of the new file in folder_, once it has one.
+    std::string temporary_;
+    // Where NamedTemporaries keeps the hidden name or the made file, if it
+    // does.
     int remembered_ = -1;
-    // Of the file replaced, if there is one.
-    std::optional<struct stat> replaced_;
     int fd_ = -1;
-    // The file written in place.
-    int inPlaceFd_ = -1;
     bool committed_ = false;
 };
 

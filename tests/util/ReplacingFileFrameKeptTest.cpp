@@ -1,0 +1,156 @@
+#include "Util/ReplacingFile.h"
+
+#include "ChildRun.h"
+#include "FolderNames.h"
+#include "ReplacingFileChecks.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vexa::ReplacingFile;
+
+constexpr uid_t kRender = 4202;
+
+// A file mounted over the output's name (one file of a container's volume)
+// cannot be renamed over: it is written in place, as was decided before the
+// work, rather than the frame being thrown away at the end.
+TEST(ReplacingFileFrameKept, AFileMountedOverThePathIsWrittenInPlace)
+{
+    const TempDir dir;
+    const fs::path volume = dir / "volume.exr", path = dir / "shot.exr";
+    writeText(volume, "earlier");
+    writeText(path, "under the mount");
+    const ChildRun run = runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(volume.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::string("cannot mount a file: ") + std::strerror(errno);
+        ReplacingFile file(path);
+        file.write("new");
+        const std::string during = textOf(path) + " | " + std::to_string(namesIn(dir.path()).size());
+        file.commit();
+        return during + "\n" + textOf(path);
+    });
+    if (run.report.starts_with("cannot mount"))
+        GTEST_SKIP() << run.report << " (needs root)";
+    EXPECT_EQ(run.report, "earlier | 2\nnew");
+    EXPECT_EQ(textOf(volume), "new");
+    EXPECT_EQ(textOf(path), "under the mount");
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"shot.exr", "volume.exr"}));
+}
+
+// Sets or clears the append-only flag of path; the error, or 0.
+int setAppendOnly(const fs::path &path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL)) == 0;
+    const int error = done ? 0 : errno;
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
+// An append-only file or folder takes no replacement: it is refused before
+// the work, and nothing is left in it.
+TEST(ReplacingFileFrameKept, AnAppendOnlyFileOrFolderIsRefusedBeforeTheWork)
+{
+    const TempDir dir;
+    const struct {
+        const char *name;
+        const char *appendOnly; // in the row's folder; "." for the folder
+        const char *output;
+    } rows[] = {
+        {"an append-only file", "shot.exr", "shot.exr"},
+        {"a file in an append-only folder", ".", "shot.exr"},
+        {"a new file in an append-only folder", ".", "new.exr"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = dir / row.name, path = folder / row.output;
+        fs::create_directory(folder);
+        writeText(folder / "shot.exr", "earlier");
+        if (const int error = setAppendOnly(folder / row.appendOnly, true))
+            GTEST_SKIP() << "the file system of " << dir.path() << " has no append-only files: " << std::strerror(error);
+        const std::string outcome = replacingOutcome(path);
+        ASSERT_EQ(setAppendOnly(folder / row.appendOnly, false), 0);
+        const std::string appendOnly =
+            std::string(row.appendOnly) == "." ? "its folder " + folder.string() : path.string();
+        EXPECT_EQ(outcome, std::to_string(EPERM) + " " + appendOnly + " is append-only: " + std::strerror(EPERM));
+        EXPECT_EQ(textOf(folder / "shot.exr"), "earlier");
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"shot.exr"});
+    }
+}
+
+// What the new file keeps is taken from the earlier file as it is at the
+// commit, not as it was at the start: a change during the work is kept, and
+// a file removed meanwhile still has its frame put at the path.
+TEST(ReplacingFileFrameKept, TheEarlierFileIsTakenAsItIsAtTheCommit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to write as another user";
+    const struct {
+        const char *name;
+        std::optional<Identity> writer; // another user's file is written in place
+        mode_t earlierMode;
+        std::function<void(const fs::path &)> duringTheWork;
+        mode_t mode;
+        uid_t owner;
+    } rows[] = {
+        {"removed", std::nullopt, 0640, [](const fs::path &path) { fs::remove(path); }, 0640, kNobody},
+        {"made private", std::nullopt, 0640, [](const fs::path &path) { ::chmod(path.c_str(), 0600); }, 0600,
+         kNobody},
+        {"another user's, removed (made anew by the writer, without its group's permissions)",
+         Identity{kRender, kRender, {}}, 0666, [](const fs::path &path) { fs::remove(path); }, 0606, kRender},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0777));
+        const fs::path path = dir / "shot.exr";
+        writeText(path, "earlier");
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(path.c_str(), row.earlierMode), 0);
+        if (::setxattr(path.c_str(), "user.shot", "sh010", 5, 0) != 0)
+            GTEST_SKIP() << "the file system of " << dir.path() << " keeps no user attributes: " << std::strerror(errno);
+        const ChildRun run = runInChild(
+            [&] {
+                ::umask(022);
+                ReplacingFile file(path);
+                file.write("new");
+                row.duringTheWork(path);
+                file.commit();
+                return std::string("replaced");
+            },
+            row.writer);
+        EXPECT_EQ(run.report, "replaced");
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(textOf(path), "new");
+        EXPECT_EQ(status.st_mode & 07777, row.mode);
+        EXPECT_EQ(status.st_uid, row.owner);
+        EXPECT_EQ(::getxattr(path.c_str(), "user.shot", nullptr, 0), 5) << std::strerror(errno);
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"shot.exr"});
+    }
+}
+
+} // namespace
