@@ -2,8 +2,11 @@
 
 #include "Frame.h"
 
+#include <ImfCompression.h>
 #include <ImfPixelType.h>
+#include <ImfTileDescription.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,3 +32,20 @@ void writeFixture(const std::string &path, const std::vector<FixtureImage> &part
 
 // The value writeFixture gives pixel i of a floating-point channel.
 float fixtureValue(const FixtureChannel &channel, std::size_t pixel);
+
+// How a one-part fixture file stores its image.
+struct FixtureLayout {
+    Imf::Compression compression = Imf::ZIP_COMPRESSION;
+    // Tiles instead of scanlines; every level of a mipmapped or ripmapped
+    // file holds the image's pixels from its top-left corner.
+    std::optional<Imf::TileDescription> tiles = std::nullopt;
+    // A preview image of this many pixels a side in the header.
+    std::optional<int> previewSide = std::nullopt;
+};
+
+// Writes a file of one part of the image, laid out so.
+void writeFixture(const std::string &path, const FixtureImage &image, const FixtureLayout &layout);
+
+// Writes a file of one deep part of the image, one sample a pixel, of type
+// Imf::DEEPSCANLINE or Imf::DEEPTILE.
+void writeDeepFixture(const std::string &path, const FixtureImage &image, const std::string &type);
