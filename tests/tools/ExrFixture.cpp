@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -173,4 +176,19 @@ void writeDeepFixture(const std::string &path, const FixtureImage &image, const 
     Imf::DeepScanLineOutputFile file(path.c_str(), header);
     file.setFrameBuffer(buffer);
     file.writePixels(image.dataWindow.height);
+}
+
+void claimPreviewSize(const std::string &path, int width, int height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // The attribute's name and type, then its size and the preview's width
+    // and height, little-endian.
+    const std::string attribute("preview\0preview\0", 16);
+    const std::size_t at = bytes.find(attribute);
+    if (at == std::string::npos)
+        throw std::runtime_error(path + " has no preview image");
+    const std::int32_t fields[] = {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height};
+    std::memcpy(bytes.data() + at + attribute.size(), fields, sizeof fields);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }

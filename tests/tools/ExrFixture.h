@@ -49,3 +49,7 @@ void writeFixture(const std::string &path, const FixtureImage &image, const Fixt
 // Writes a file of one deep part of the image, one sample a pixel, of type
 // Imf::DEEPSCANLINE or Imf::DEEPTILE.
 void writeDeepFixture(const std::string &path, const FixtureImage &image, const std::string &type);
+
+// Makes the preview image of a fixture written with one claim width x height
+// pixels, which the file does not hold.
+void claimPreviewSize(const std::string &path, int width, int height);

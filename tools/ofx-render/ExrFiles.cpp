@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -181,9 +182,12 @@ Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots
 
 Frame readExr(const std::string &path)
 {
+    // What the file claims so far, named when OpenEXR runs out of memory on it.
+    std::string claim = "what its header claims";
     try {
         // OpenEXR then refuses a larger window or tile while it reads the
-        // header.
+        // header. Nothing stops the memory an attribute of the header (a
+        // preview image) claims while it is read.
         Imf::Header::setMaxImageSize(kMaxFrameSide, kMaxFrameSide);
         Imf::Header::setMaxTileSize(kMaxFrameSide, kMaxFrameSide);
         Imf::MultiPartInputFile file(path.c_str());
@@ -192,12 +196,15 @@ Frame readExr(const std::string &path)
                                      " parts, and ofx-render reads a file of one part");
         const Imf::Header &header = file.header(0);
         checkPart(header, std::filesystem::file_size(path));
+        claim = partClaim(header);
         const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
         Frame frame = readPart(file, slots);
         if (slots.data() == kGreySlots)
             for (std::size_t i = 0; i < frame.pixels.size(); i += 4)
                 frame.pixels[i + 1] = frame.pixels[i + 2] = frame.pixels[i];
         return frame;
+    } catch (const std::bad_alloc &) {
+        throw std::runtime_error("cannot read " + path + ": not enough memory for " + claim);
     } catch (const std::exception &e) {
         throw std::runtime_error("cannot read " + path + ": " + e.what());
     }

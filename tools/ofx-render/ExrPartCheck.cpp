@@ -158,3 +158,18 @@ void checkPart(const Imf::Header &header, std::uintmax_t fileSize)
     checkWindow(header, window, fileSize);
     checkBlocks(header, window);
 }
+
+std::string partClaim(const Imf::Header &header)
+{
+    const Extent window = windowOf(header);
+    int channels = 0;
+    for (auto channel = header.channels().begin(); channel != header.channels().end(); ++channel)
+        ++channels;
+    std::string claim = "its " + describe(window.width, window.height) + " of " + std::to_string(channels) +
+                        (channels == 1 ? " channel" : " channels");
+    if (isTiled(header)) {
+        const Extent tile = blockOf(header, window);
+        claim += " in tiles of " + describe(tile.width, tile.height);
+    }
+    return claim;
+}

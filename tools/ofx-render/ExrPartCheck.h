@@ -3,6 +3,7 @@
 #include <ImfForward.h>
 
 #include <cstdint>
+#include <string>
 
 // Refuses, from its header alone and before a pixel is read, an OpenEXR part
 // ofx-render does not read (deep data) or one that would have OpenEXR take
@@ -12,3 +13,7 @@
 // the whole window, beyond a size any window may have. Throws
 // std::runtime_error with the reason.
 void checkPart(const Imf::Header &header, std::uintmax_t fileSize);
+
+// What the part's header claims, for a reader that ran out of memory on it:
+// "its 65536 x 1 pixels of 3 channels in tiles of 64 x 32768 pixels".
+std::string partClaim(const Imf::Header &header);
