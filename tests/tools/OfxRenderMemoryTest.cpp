@@ -41,9 +41,9 @@ TEST(OfxRenderDeathTest, AFrameThatDoesNotFitInMemoryIsNamed)
 // Files whose header makes OpenEXR take memory far beyond their frame, on a
 // node with a few hundred MiB to spare: a frame of one line in tiles 32768
 // lines tall (through OpenEXR's scanline interface a cache of 32 GiB) reads
-// within the cap; a preview image that claims 2 GiB, which OpenEXR makes
-// while it reads the header, fails with the file named and not only that an
-// allocation failed.
+// within the cap; a 600-byte file whose preview image claims 2 GiB, which
+// OpenEXR's reader of whole files makes while it reads the header, is
+// refused with the reason before that.
 TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
 {
     if (!kAddressSpaceCanBeCapped)
@@ -66,7 +66,7 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
              writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
              claimPreviewSize(in, 16384, 32767);
          },
-         1, "^ofx-render: cannot read .*in\\.exr: not enough memory for what its header claims\n$"},
+         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

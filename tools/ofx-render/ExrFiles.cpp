@@ -1,3 +1,4 @@
+#include "ExrAttributeCheck.h"
 #include "ExrOutput.h"
 #include "ExrPartCheck.h"
 #include "Frame.h"
@@ -185,9 +186,9 @@ Frame readExr(const std::string &path)
     // What the file claims so far, named when OpenEXR runs out of memory on it.
     std::string claim = "what its header claims";
     try {
+        checkAttributeSizes(path);
         // OpenEXR then refuses a larger window or tile while it reads the
-        // header. Nothing stops the memory an attribute of the header (a
-        // preview image) claims while it is read.
+        // header.
         Imf::Header::setMaxImageSize(kMaxFrameSide, kMaxFrameSide);
         Imf::Header::setMaxTileSize(kMaxFrameSide, kMaxFrameSide);
         Imf::MultiPartInputFile file(path.c_str());
