@@ -122,8 +122,8 @@ TEST(OfxRender, RefusesFilesWithoutAPictureItCanRead)
 
 // Deep parts are refused by their type, and parts whose blocks (tiles, or
 // the lines a compression decodes together) would take far more memory than
-// the whole window by their size: from the header, before a pixel is read.
-TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheWindow)
+// their frame by their size: from the header, before a pixel is read.
+TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
 {
     TempDir dir;
     const std::string in = dir.file("in.exr");
@@ -139,7 +139,7 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheWindow)
     };
     // With depth and alpha, OpenEXR's scanline interface would flatten it.
     const FixtureImage deepImage = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}, {"Z", 2}});
-    const std::string beyondTheWindow = " takes more memory than its whole data window of ";
+    const std::string beyondTheFrame = " takes more than 16 MiB and more than 4 times the memory of its frame of ";
     const struct {
         const char *name;
         std::function<void()> write;
@@ -152,13 +152,13 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheWindow)
              writeFixture(in, line({{"R", 0.1f, Imf::HALF}, {"G", 0.2f, Imf::HALF}, {"B", 0.3f, Imf::HALF}}, 4096),
                           {.tiles = Imf::TileDescription(64, 65536)});
          },
-         "each of its tiles of 64 x 65536 pixels" + beyondTheWindow + "4096 x 1 pixels and more than 16 MiB"},
+         "each of its tiles of 64 x 65536 pixels" + beyondTheFrame + "4096 x 1 pixels"},
         {"a band of lines far taller than the window",
          [&] {
              writeFixture(in, line(rgba.channels, 8192), {.compression = Imf::DWAB_COMPRESSION});
          },
-         "each band of 256 lines that its compression decodes at once" + beyondTheWindow +
-             "8192 x 1 pixels and more than 16 MiB"},
+         "each band of 256 lines that its compression decodes at once" + beyondTheFrame +
+             "8192 x 1 pixels"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -13,9 +13,14 @@
 
 namespace {
 
-// A block may decode to this much even where the whole window takes less:
-// a 1024 x 1024 tile of four float channels, or 256 lines of 4096 of them.
-constexpr double kBlockBytesOfAnyWindow = 16 << 20;
+// A block, every channel of the file decoded, may take this many times the
+// memory of the frame it is read into, four floats a pixel: room for a file
+// of many layers, of which the picture is a few channels.
+constexpr double kBlockFrames = 4;
+constexpr double kFrameBytesPerPixel = 4 * sizeof(float);
+// And this much whatever the frame: a 1024 x 1024 tile of four float
+// channels, or 256 lines of 4096 of them.
+constexpr double kBlockBytesOfAnyFrame = 16 << 20;
 
 // At most how many times its stored size the pixel data of a compression
 // decodes to, rounded up: deflate ends near 1032; PXR24 packs floats into
@@ -135,18 +140,17 @@ void checkWindow(const Imf::Header &header, const Extent &window, std::uintmax_t
 }
 
 // OpenEXR sizes a buffer for a whole block before it decodes one, so blocks
-// far larger than the window would take memory its frame never needs.
+// far larger than the frame would take memory the frame never needs.
 void checkBlocks(const Imf::Header &header, const Extent &window)
 {
     const Extent block = blockOf(header, window);
-    const double bytesPerPixel = decodedBytesPerPixel(header.channels());
-    const double blockBytes = double(block.width) * double(block.height) * bytesPerPixel;
-    const double windowBytes = double(window.width) * double(window.height) * bytesPerPixel;
-    if (blockBytes > std::max(windowBytes, kBlockBytesOfAnyWindow))
-        throw std::runtime_error("each " + blockName(header, block) +
-                                 " takes more memory than its whole data window of " +
-                                 describe(window.width, window.height) + " and more than " +
-                                 std::to_string(int(kBlockBytesOfAnyWindow) >> 20) + " MiB");
+    const double blockBytes = double(block.width) * double(block.height) * decodedBytesPerPixel(header.channels());
+    const double frameBytes = double(window.width) * double(window.height) * kFrameBytesPerPixel;
+    if (blockBytes > std::max(kBlockFrames * frameBytes, kBlockBytesOfAnyFrame))
+        throw std::runtime_error("each " + blockName(header, block) + " takes more than " +
+                                 std::to_string(int(kBlockBytesOfAnyFrame) >> 20) + " MiB and more than " +
+                                 std::to_string(int(kBlockFrames)) + " times the memory of its frame of " +
+                                 describe(window.width, window.height));
 }
 
 } // namespace

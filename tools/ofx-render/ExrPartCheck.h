@@ -9,8 +9,8 @@
 // ofx-render does not read (deep data) or one that would have OpenEXR take
 // memory far beyond the frame it holds: a data window beyond the frame limit
 // or beyond what the file's fileSize bytes can decode to, or blocks (tiles,
-// or the lines a compression packs together) that each decode to more than
-// the whole window, beyond a size any window may have. Throws
+// or the lines a compression decodes at once) that each decode to several
+// times the frame, beyond a size any frame may have. Throws
 // std::runtime_error with the reason.
 void checkPart(const Imf::Header &header, std::uintmax_t fileSize);
 
