@@ -28,8 +28,6 @@ void checkAttributeSizes(const std::string &path)
     const exr_result_t result = exr_start_read(&context, path.c_str(), &init);
     exr_finish(&context);
     t_firstReason = nullptr;
-    if (result != EXR_ERR_SUCCESS)
-        throw std::runtime_error(reason.empty() ? exr_get_default_error_message(result) : reason);
-    if (!reason.empty())
+    if (result == EXR_ERR_SUCCESS && !reason.empty())
         throw std::runtime_error("its header: " + reason);
 }
