@@ -11,6 +11,7 @@
 #include "tests/looks/X01TestDocuments.h"
 #include "tests/luts/PngFiles.h"
 
+#include <ImfPartType.h>
 #include <lodepng.h>
 
 #include <array>
@@ -287,6 +288,43 @@ void exrs()
     writeFixture((g_root / "exr/two-parts.exr").string(), {grey, layers});
 }
 
+// The ways an OpenEXR file stores its pixels, so that the fuzzer starts in
+// each of OpenEXR's readers: tiles, with more levels, a preview image in the
+// header, each compression, deep scanlines and tiles, and blocks far larger
+// than the window (tiles taller than it, the 256 lines DWAB decodes at once)
+// which ofx-render refuses.
+void exrLayouts()
+{
+    FixtureImage rgba;
+    rgba.channels = {{"R", 0.1f, Imf::HALF}, {"G", 0.2f, Imf::HALF}, {"B", 0.3f, Imf::HALF}, {"A", 1, Imf::HALF}};
+    rgba.dataWindow = {1, 2, 5, 3};
+    rgba.displayWindow = {0, 0, 8, 6};
+    const auto at = [](const std::string &name) { return (g_root / "exr" / name).string(); };
+    writeFixture(at("tiled.exr"), rgba, {.tiles = Imf::TileDescription(2, 2)});
+    writeFixture(at("mipmapped.exr"), rgba, {.tiles = Imf::TileDescription(2, 2, Imf::MIPMAP_LEVELS)});
+    writeFixture(at("ripmapped.exr"), rgba,
+                 {.compression = Imf::PIZ_COMPRESSION, .tiles = Imf::TileDescription(4, 2, Imf::RIPMAP_LEVELS)});
+    writeFixture(at("preview.exr"), rgba, {.previewSide = 2});
+    const std::pair<const char *, Imf::Compression> compressions[] = {
+        {"none", Imf::NO_COMPRESSION}, {"rle", Imf::RLE_COMPRESSION},     {"zips", Imf::ZIPS_COMPRESSION},
+        {"piz", Imf::PIZ_COMPRESSION}, {"pxr24", Imf::PXR24_COMPRESSION}, {"b44a", Imf::B44A_COMPRESSION},
+        {"dwaa", Imf::DWAA_COMPRESSION},
+    };
+    for (const auto &[name, compression] : compressions)
+        writeFixture(at(std::string("compressed-") + name + ".exr"), rgba, {.compression = compression});
+    FixtureImage deep = rgba;
+    deep.channels.push_back({"Z", 2});
+    writeDeepFixture(at("deep-scanlines.exr"), deep, Imf::DEEPSCANLINE);
+    writeDeepFixture(at("deep-tiles.exr"), deep, Imf::DEEPTILE);
+    FixtureImage line = rgba;
+    line.dataWindow = line.displayWindow = {0, 0, 64, 1};
+    writeFixture(at("tiles-taller-than-the-window.exr"), line, {.tiles = Imf::TileDescription(64, 65536)});
+    for (FixtureChannel &channel : line.channels)
+        channel.type = Imf::FLOAT;
+    line.dataWindow = line.displayWindow = {0, 0, 8192, 1};
+    writeFixture(at("dwab-band-taller-than-the-window.exr"), line, {.compression = Imf::DWAB_COMPRESSION});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -304,5 +342,6 @@ int main(int argc, char **argv)
     archive();
     pngs();
     exrs();
+    exrLayouts();
     return 0;
 }

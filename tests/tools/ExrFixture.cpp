@@ -1,17 +1,26 @@
 #include "ExrFixture.h"
 
 #include <ImfChannelList.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineOutputFile.h>
+#include <ImfDeepTiledOutputFile.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
 #include <ImfMultiPartOutputFile.h>
+#include <ImfOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
+#include <ImfPreviewImage.h>
+#include <ImfTiledOutputFile.h>
 #include <half.h>
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 Imath::Box2i boxOf(const PixelRect &rect)
 {
@@ -40,6 +49,72 @@ std::vector<char> channelPixels(const FixtureChannel &channel, std::size_t count
     return bytes;
 }
 
+std::size_t pixelCount(const FixtureImage &image)
+{
+    return std::size_t(image.dataWindow.width) * std::size_t(image.dataWindow.height);
+}
+
+Imf::Header headerOf(const FixtureImage &image)
+{
+    Imf::Header header(boxOf(image.displayWindow), boxOf(image.dataWindow), image.pixelAspectRatio);
+    for (const FixtureChannel &channel : image.channels)
+        header.channels().insert(channel.name, Imf::Channel(channel.type));
+    return header;
+}
+
+// The image's channels, their pixels kept in storage.
+Imf::FrameBuffer frameBufferOf(const FixtureImage &image, std::deque<std::vector<char>> &storage)
+{
+    Imf::FrameBuffer buffer;
+    for (const FixtureChannel &channel : image.channels) {
+        storage.push_back(channelPixels(channel, pixelCount(image)));
+        buffer.insert(channel.name, Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow),
+                                                     4, 4 * std::size_t(image.dataWindow.width)));
+    }
+    return buffer;
+}
+
+void writeTiles(const std::string &path, const Imf::Header &header, const Imf::FrameBuffer &buffer)
+{
+    Imf::TiledOutputFile file(path.c_str(), header);
+    file.setFrameBuffer(buffer);
+    for (int ly = 0; ly < file.numYLevels(); ++ly)
+        for (int lx = 0; lx < file.numXLevels(); ++lx)
+            if (file.isValidLevel(lx, ly))
+                file.writeTiles(0, file.numXTiles(lx) - 1, 0, file.numYTiles(ly) - 1, lx, ly);
+}
+
+// Where the pixel at the grid's origin would be, for OpenEXR, which indexes
+// a slice by the grid's coordinates: without pointer arithmetic outside the
+// pixels.
+char *gridOrigin(void *pixels, std::size_t offset)
+{
+    return reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(pixels) - offset);
+}
+
+// The deep frame buffer of the image's channels, one sample a pixel: each
+// pixel's pointer to its sample in the channel's pixels kept in storage.
+Imf::DeepFrameBuffer deepFrameBufferOf(const FixtureImage &image, std::deque<std::vector<char>> &storage,
+                                       std::deque<std::vector<char *>> &samples,
+                                       std::vector<unsigned> &sampleCounts)
+{
+    const std::size_t width = std::size_t(image.dataWindow.width);
+    const std::size_t origin = std::size_t(image.dataWindow.y) * width + std::size_t(image.dataWindow.x);
+    sampleCounts.assign(pixelCount(image), 1);
+    Imf::DeepFrameBuffer buffer;
+    buffer.insertSampleCountSlice(Imf::Slice(Imf::UINT, gridOrigin(sampleCounts.data(), origin * sizeof(unsigned)),
+                                             sizeof(unsigned), sizeof(unsigned) * width));
+    for (const FixtureChannel &channel : image.channels) {
+        storage.push_back(channelPixels(channel, pixelCount(image)));
+        std::vector<char *> &pointers = samples.emplace_back();
+        for (std::size_t i = 0; i < pixelCount(image); ++i)
+            pointers.push_back(storage.back().data() + 4 * i);
+        buffer.insert(channel.name, Imf::DeepSlice(channel.type, gridOrigin(pointers.data(), origin * sizeof(char *)),
+                                                   sizeof(char *), sizeof(char *) * width, 4));
+    }
+    return buffer;
+}
+
 } // namespace
 
 float fixtureValue(const FixtureChannel &channel, std::size_t pixel)
@@ -51,29 +126,17 @@ void writeFixture(const std::string &path, const std::vector<FixtureImage> &part
 {
     std::vector<Imf::Header> headers;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        const FixtureImage &image = parts[p];
-        Imf::Header header(boxOf(image.displayWindow), boxOf(image.dataWindow), image.pixelAspectRatio);
-        for (const FixtureChannel &channel : image.channels)
-            header.channels().insert(channel.name, Imf::Channel(channel.type));
+        Imf::Header header = headerOf(parts[p]);
         header.setName("part" + std::to_string(p));
         header.setType(Imf::SCANLINEIMAGE);
         headers.push_back(header);
     }
     Imf::MultiPartOutputFile file(path.c_str(), headers.data(), int(headers.size()));
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        const FixtureImage &image = parts[p];
-        const std::size_t count = std::size_t(image.dataWindow.width) * std::size_t(image.dataWindow.height);
         std::deque<std::vector<char>> pixels;
-        Imf::FrameBuffer buffer;
-        for (const FixtureChannel &channel : image.channels) {
-            pixels.push_back(channelPixels(channel, count));
-            buffer.insert(channel.name, Imf::Slice::Make(channel.type, pixels.back().data(),
-                                                         boxOf(image.dataWindow), 4,
-                                                         4 * std::size_t(image.dataWindow.width)));
-        }
         Imf::OutputPart part(file, int(p));
-        part.setFrameBuffer(buffer);
-        part.writePixels(image.dataWindow.height);
+        part.setFrameBuffer(frameBufferOf(parts[p], pixels));
+        part.writePixels(parts[p].dataWindow.height);
     }
 }
 
@@ -88,4 +151,58 @@ std::vector<float> readFixtureChannel(const std::string &path, const std::string
     file.setFrameBuffer(buffer);
     file.readPixels(window.min.y, window.max.y);
     return values;
+}
+
+void writeFixture(const std::string &path, const FixtureImage &image, const FixtureLayout &layout)
+{
+    Imf::Header header = headerOf(image);
+    header.compression() = layout.compression;
+    if (layout.previewSide)
+        header.setPreviewImage(Imf::PreviewImage(unsigned(*layout.previewSide), unsigned(*layout.previewSide)));
+    std::deque<std::vector<char>> pixels;
+    const Imf::FrameBuffer buffer = frameBufferOf(image, pixels);
+    if (layout.tiles) {
+        header.setTileDescription(*layout.tiles);
+        writeTiles(path, header, buffer);
+        return;
+    }
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(buffer);
+    file.writePixels(image.dataWindow.height);
+}
+
+void writeDeepFixture(const std::string &path, const FixtureImage &image, const std::string &type)
+{
+    Imf::Header header = headerOf(image);
+    header.setType(type);
+    header.compression() = Imf::ZIPS_COMPRESSION;
+    std::deque<std::vector<char>> pixels;
+    std::deque<std::vector<char *>> samples;
+    std::vector<unsigned> sampleCounts;
+    const Imf::DeepFrameBuffer buffer = deepFrameBufferOf(image, pixels, samples, sampleCounts);
+    if (type == Imf::DEEPTILE) {
+        header.setTileDescription(Imf::TileDescription(8, 8));
+        Imf::DeepTiledOutputFile file(path.c_str(), header);
+        file.setFrameBuffer(buffer);
+        file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+        return;
+    }
+    Imf::DeepScanLineOutputFile file(path.c_str(), header);
+    file.setFrameBuffer(buffer);
+    file.writePixels(image.dataWindow.height);
+}
+
+void claimPreviewSize(const std::string &path, int width, int height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // The attribute's name and type, then its size and the preview's width
+    // and height, little-endian.
+    const std::string attribute("preview\0preview\0", 16);
+    const std::size_t at = bytes.find(attribute);
+    if (at == std::string::npos)
+        throw std::runtime_error(path + " has no preview image");
+    const std::int32_t fields[] = {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height};
+    std::memcpy(bytes.data() + at + attribute.size(), fields, sizeof fields);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }

@@ -3,8 +3,11 @@
 #include "Frame.h"
 
 #include <ImathBox.h>
+#include <ImfCompression.h>
 #include <ImfPixelType.h>
+#include <ImfTileDescription.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,3 +42,23 @@ float fixtureValue(const FixtureChannel &channel, std::size_t pixel);
 // OpenEXR itself, so that a fault of ofx-render's reader cannot hide one of
 // its writer's.
 std::vector<float> readFixtureChannel(const std::string &path, const std::string &name);
+// How a one-part fixture file stores its image.
+struct FixtureLayout {
+    Imf::Compression compression = Imf::ZIP_COMPRESSION;
+    // Tiles instead of scanlines; every level of a mipmapped or ripmapped
+    // file holds the image's pixels from its top-left corner.
+    std::optional<Imf::TileDescription> tiles = std::nullopt;
+    // A preview image of this many pixels a side in the header.
+    std::optional<int> previewSide = std::nullopt;
+};
+
+// Writes a file of one part of the image, laid out so.
+void writeFixture(const std::string &path, const FixtureImage &image, const FixtureLayout &layout);
+
+// Writes a file of one deep part of the image, one sample a pixel, of type
+// Imf::DEEPSCANLINE or Imf::DEEPTILE.
+void writeDeepFixture(const std::string &path, const FixtureImage &image, const std::string &type);
+
+// Makes the preview image of a fixture written with one claim width x height
+// pixels, which the file does not hold.
+void claimPreviewSize(const std::string &path, int width, int height);

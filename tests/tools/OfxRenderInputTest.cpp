@@ -10,10 +10,12 @@
 
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
+#include <ImfPartType.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,12 +70,23 @@ TEST(OfxRender, RendersALuminanceOnlyFile)
     EXPECT_GT(frame.pixels[0], 0.1f) << "grey, not black";
 }
 
+// Runs the tool on in.exr of the folder, which it must refuse with the
+// reason and without writing an output.
+void expectInputRefused(const TempDir &dir, const std::string &reason)
+{
+    const std::string in = dir.file("in.exr");
+    const ToolRun run = runTool({"--bundle", bundle(), "--input", in, "--output", dir.file("out.exr")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: cannot read " + in + ": " + reason + "\n"));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"in.exr"});
+}
+
 // What is not a picture ofx-render can read is refused with the reason, and
 // no output is written.
 TEST(OfxRender, RefusesFilesWithoutAPictureItCanRead)
 {
     TempDir dir;
-    const std::string in = dir.file("in.exr"), out = dir.file("out.exr");
+    const std::string in = dir.file("in.exr");
     const std::string noPicture = "it has neither the channels R, G and B nor a luminance channel Y alone to read as "
                                   "the picture; its channels are ";
     const auto integers = [](const char *channel) {
@@ -89,6 +102,9 @@ TEST(OfxRender, RefusesFilesWithoutAPictureItCanRead)
          noPicture + "diffuse.B, diffuse.G, diffuse.R"},
         {"lower-case names", {imageOf({{"r", 0.1f}, {"g", 0.2f}, {"b", 0.3f}})}, noPicture + "b, g, r"},
         {"two of three colours", {imageOf({{"R", 0.1f}, {"G", 0.2f}, {"A", 1}})}, noPicture + "A, G, R"},
+        {"luminance with one colour", {imageOf({{"Y", 0.1f}, {"R", 0.2f}})}, noPicture + "R, Y"},
+        {"luminance with two colours", {imageOf({{"Y", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 1}})},
+         noPicture + "A, B, G, Y"},
         {"luminance with chroma", {imageOf({{"Y", 0.1f}, {"RY", 0.2f, Imf::HALF}, {"BY", 0.3f, Imf::HALF}})},
          noPicture + "BY, RY, Y"},
         {"integer colours", {imageOf({{"R", 1, Imf::UINT}, {"G", 2, Imf::UINT}, {"B", 3, Imf::UINT}})},
@@ -100,10 +116,54 @@ TEST(OfxRender, RefusesFilesWithoutAPictureItCanRead)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         writeFixture(in, row.parts);
-        const ToolRun run = runTool({"--bundle", bundle(), "--input", in, "--output", out});
-        EXPECT_EQ(run.code, 1);
-        EXPECT_THAT(run.errors, testing::StartsWith("ofx-render: cannot read " + in + ": " + row.reason + "\n"));
-        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"in.exr"});
+        expectInputRefused(dir, row.reason);
+    }
+}
+
+// Deep parts are refused by their type, and parts whose blocks (tiles, or
+// the lines a compression decodes together) would take far more memory than
+// their frame by their size: from the header, before a pixel is read.
+TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
+{
+    TempDir dir;
+    const std::string in = dir.file("in.exr");
+    const FixtureImage rgba = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}});
+    const auto line = [](std::vector<FixtureChannel> channels, int width) {
+        FixtureImage image = imageOf(std::move(channels));
+        image.dataWindow = image.displayWindow = {0, 0, width, 1};
+        return image;
+    };
+    const auto deep = [](const char *type) {
+        return std::string("its part is of type ") + type +
+               ", samples at many depths per pixel, which ofx-render does not read";
+    };
+    // With depth and alpha, OpenEXR's scanline interface would flatten it.
+    const FixtureImage deepImage = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}, {"Z", 2}});
+    const std::string beyondTheFrame = " takes more than 16 MiB and more than 4 times the memory of its frame of ";
+    const struct {
+        const char *name;
+        std::function<void()> write;
+        std::string reason;
+    } rows[] = {
+        {"deep scanlines", [&] { writeDeepFixture(in, deepImage, Imf::DEEPSCANLINE); }, deep("deepscanline")},
+        {"deep tiles", [&] { writeDeepFixture(in, deepImage, Imf::DEEPTILE); }, deep("deeptile")},
+        {"tiles far taller than the window",
+         [&] {
+             writeFixture(in, line({{"R", 0.1f, Imf::HALF}, {"G", 0.2f, Imf::HALF}, {"B", 0.3f, Imf::HALF}}, 4096),
+                          {.tiles = Imf::TileDescription(64, 65536)});
+         },
+         "each of its tiles of 64 x 65536 pixels" + beyondTheFrame + "4096 x 1 pixels"},
+        {"a band of lines far taller than the window",
+         [&] {
+             writeFixture(in, line(rgba.channels, 8192), {.compression = Imf::DWAB_COMPRESSION});
+         },
+         "each band of 256 lines that its compression decodes at once" + beyondTheFrame +
+             "8192 x 1 pixels"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.write();
+        expectInputRefused(dir, row.reason);
     }
 }
 
@@ -115,6 +175,41 @@ TEST(OfxRender, RendersAPictureBesideIntegerChannels)
     writeFixture(in, {imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"id", 5, Imf::UINT}})});
     EXPECT_EQ(runTool({"--bundle", bundle(), "--input", in, "--output", out}).code, 0);
     EXPECT_EQ(readExr(out).pixels.size(), 4u * 2 * 4);
+}
+
+// A file reads as its full-resolution image however it stores it: tiles
+// smaller or larger than its window, more levels, a preview in its header.
+TEST(ExrFiles, EveryLayoutReadsAsTheFullResolutionImage)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    FixtureImage image = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}});
+    image.dataWindow = {-3, 7, 5, 3};
+    image.displayWindow = {0, 0, 16, 9};
+    const struct {
+        const char *name;
+        FixtureLayout layout;
+    } rows[] = {
+        {"scanlines", {}},
+        {"tiles", {.tiles = Imf::TileDescription(2, 2)}},
+        {"tiles larger than the window", {.tiles = Imf::TileDescription(64, 64)}},
+        {"mipmapped", {.tiles = Imf::TileDescription(2, 2, Imf::MIPMAP_LEVELS)}},
+        {"ripmapped", {.compression = Imf::PIZ_COMPRESSION, .tiles = Imf::TileDescription(2, 1, Imf::RIPMAP_LEVELS)}},
+        {"a preview", {.previewSide = 3}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFixture(path, image, row.layout);
+        const Frame frame = readExr(path);
+        EXPECT_EQ(frame.dataWindow, image.dataWindow);
+        EXPECT_EQ(frame.displayWindow, image.displayWindow);
+        ASSERT_EQ(frame.pixels.size(), 4u * 5 * 3);
+        for (std::size_t i = 0; i < 15; ++i) {
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_EQ(frame.pixels[4 * i + c], fixtureValue(image.channels[c], i)) << "pixel " << i;
+            EXPECT_EQ(frame.pixels[4 * i + 3], 1.0f) << "pixel " << i;
+        }
+    }
 }
 
 TEST(ExrFiles, WindowsAndPixelShapeSurviveAWriteAndARead)

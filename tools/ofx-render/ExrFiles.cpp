@@ -1,4 +1,6 @@
+#include "ExrAttributeCheck.h"
 #include "ExrOutput.h"
+#include "ExrPartCheck.h"
 #include "Frame.h"
 #include "FrameSize.h"
 
@@ -11,69 +13,21 @@
 #include <ImfInputPart.h>
 #include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfPartType.h>
+#include <ImfTiledInputPart.h>
 #include <ImathBox.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 namespace {
-
-// At most how many times its stored size the pixel data of a compression
-// decodes to, rounded up: deflate ends near 1032; PXR24 packs floats into
-// three bytes before deflate; DWA codes a flat 8 x 8 block as one value
-// before deflate, and stands for any compression not listed.
-double maxExpansion(Imf::Compression compression)
-{
-    switch (compression) {
-    case Imf::NO_COMPRESSION:
-        return 1;
-    case Imf::RLE_COMPRESSION:
-        return 64;
-    case Imf::B44_COMPRESSION:
-    case Imf::B44A_COMPRESSION:
-        return 16;
-    case Imf::ZIPS_COMPRESSION:
-    case Imf::ZIP_COMPRESSION:
-    case Imf::PIZ_COMPRESSION:
-        return 1100;
-    case Imf::PXR24_COMPRESSION:
-        return 1500;
-    default:
-        return 64 * 1100;
-    }
-}
-
-// The bytes the file's channels take per pixel when decoded (at least one,
-// so that a file without channels cannot claim a window for free).
-double decodedBytesPerPixel(const Imf::ChannelList &channels)
-{
-    double bytes = 0;
-    for (auto channel = channels.begin(); channel != channels.end(); ++channel) {
-        const Imf::Channel &c = channel.channel();
-        bytes += (c.type == Imf::HALF ? 2.0 : 4.0) / (double(c.xSampling) * double(c.ySampling));
-    }
-    return std::max(bytes, 1.0);
-}
-
-// Refuses a data window before anything is sized for it: beyond the largest
-// frame ofx-render takes, or more pixel data than the file could decode to.
-void checkWindow(const Imf::Header &header, std::int64_t width, std::int64_t height, std::uintmax_t fileSize)
-{
-    if (const std::string refusal = frameSizeRefusal(width, height); !refusal.empty())
-        throw std::runtime_error("its data window: " + refusal);
-    const double needed = double(width) * double(height) * decodedBytesPerPixel(header.channels());
-    if (needed > double(fileSize) * maxExpansion(header.compression()))
-        throw std::runtime_error("its data window of " + std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels needs more pixel data than its " +
-                                 std::to_string(fileSize) + " bytes can hold");
-}
 
 // Where a channel of the file goes in the frame's pixels.
 struct ChannelSlot {
@@ -204,33 +158,54 @@ vexa::ReplacingFile replacingFileFor(const std::string &path)
     }
 }
 
+// Reads the part's window into a frame. A tiled part is read tile by tile:
+// through InputPart, OpenEXR would first size a cache of the window's width
+// by a tile's height for every channel, however few lines the window has.
+Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots)
+{
+    const Imf::Header &header = file.header(0);
+    const Imath::Box2i window = header.dataWindow();
+    Frame frame(rectOf(window), rectOf(header.displayWindow()), header.pixelAspectRatio());
+    const Imf::FrameBuffer buffer = frameBufferFor(frame, slots);
+    if (header.type() == Imf::TILEDIMAGE) {
+        Imf::TiledInputPart part(file, 0);
+        part.setFrameBuffer(buffer);
+        part.readTiles(0, part.numXTiles(0) - 1, 0, part.numYTiles(0) - 1, 0, 0);
+    } else {
+        Imf::InputPart part(file, 0);
+        part.setFrameBuffer(buffer);
+        part.readPixels(window.min.y, window.max.y);
+    }
+    return frame;
+}
+
 } // namespace
 
 Frame readExr(const std::string &path)
 {
+    // What the file claims so far, named when OpenEXR runs out of memory on it.
+    std::string claim = "what its header claims";
     try {
-        // OpenEXR then refuses a larger window while it reads the header,
-        // before it sizes any buffer of its own.
+        checkAttributeSizes(path);
+        // OpenEXR then refuses a larger window or tile while it reads the
+        // header.
         Imf::Header::setMaxImageSize(kMaxFrameSide, kMaxFrameSide);
         Imf::Header::setMaxTileSize(kMaxFrameSide, kMaxFrameSide);
         Imf::MultiPartInputFile file(path.c_str());
         if (file.parts() != 1)
             throw std::runtime_error("it is a multipart file of " + std::to_string(file.parts()) +
                                      " parts, and ofx-render reads a file of one part");
-        Imf::InputPart part(file, 0);
-        const Imf::Header &header = part.header();
-        const Imath::Box2i window = header.dataWindow();
-        const std::int64_t width = std::int64_t{window.max.x} - window.min.x + 1;
-        const std::int64_t height = std::int64_t{window.max.y} - window.min.y + 1;
-        checkWindow(header, width, height, std::filesystem::file_size(path));
+        const Imf::Header &header = file.header(0);
+        checkPart(header, std::filesystem::file_size(path));
+        claim = partClaim(header);
         const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
-        Frame frame(rectOf(window), rectOf(header.displayWindow()), header.pixelAspectRatio());
-        part.setFrameBuffer(frameBufferFor(frame, slots));
-        part.readPixels(window.min.y, window.max.y);
+        Frame frame = readPart(file, slots);
         if (slots.data() == kGreySlots)
             for (std::size_t i = 0; i < frame.pixels.size(); i += 4)
                 frame.pixels[i + 1] = frame.pixels[i + 2] = frame.pixels[i];
         return frame;
+    } catch (const std::bad_alloc &) {
+        throw std::runtime_error("cannot read " + path + ": not enough memory for " + claim);
     } catch (const std::exception &e) {
         throw std::runtime_error("cannot read " + path + ": " + e.what());
     }

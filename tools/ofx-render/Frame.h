@@ -37,9 +37,12 @@ struct Frame {
 
 // Reads an OpenEXR file of one part as floats: its R, G and B channels, or
 // the Y channel of a luminance-only file as grey, and A (a missing alpha
-// reads as 1), with its windows and pixel aspect ratio. Throws
-// std::runtime_error with the reason, which names the channels the file has
-// when none of them is the picture.
+// reads as 1), with its windows and pixel aspect ratio. A part whose header
+// would have OpenEXR take far more memory than the frame, or of deep data,
+// is refused before its pixels are read (ExrPartCheck.h,
+// ExrAttributeCheck.h). Throws std::runtime_error with the reason, which
+// names the channels the file has when none of them is the picture, and
+// what the file claims when memory runs out.
 Frame readExr(const std::string &path);
 
 // Writes the frame as a float RGBA OpenEXR file with its windows and pixel
