@@ -1,4 +1,4 @@
-#include "ActionAtRenderMessage.h"
+#include "ActionDuringRender.h"
 #include "DialogDriver.h"
 #include "SampleLibraryBundle.h"
 #include "WindowDriver.h"
@@ -25,6 +25,7 @@ constexpr OfxRectI kBounds{0, 0, 8, 4};
 // L1 in the sample library's contrast list: after its placeholder,
 // "FUJI 3510" and "KODAK 2383".
 constexpr int kL1Option = 3;
+constexpr int kFuji3510Option = 1;
 // A well-formed uid that no sample look has.
 constexpr const char *kUnknownUid = "5B0E8C7A-2F41-4D6B-9A3E-7C1D0F2E4B68";
 
@@ -95,6 +96,18 @@ protected:
         const fs::path document = folder / "elsewhere with an unknown contrast.x01";
         doc.exportToFile(document);
         return document;
+    }
+
+    // The library still lists L1, but a frame that reads it fails to load it:
+    // its document names a codec that does not exist.
+    void damageL1()
+    {
+        const fs::path look = lookLibrary() / "shadeforge_contrast/L1.x01";
+        std::string text = (std::ostringstream() << std::ifstream(look).rdbuf()).str();
+        const std::size_t codec = text.find("<XL_C>1<");
+        ASSERT_NE(codec, std::string::npos) << look;
+        text.replace(codec, 8, "<XL_C>5<");
+        std::ofstream(look) << text;
     }
 
     testhost::HostImage source{testhost::HostImage::Layout{kBounds}};
@@ -244,7 +257,7 @@ TEST_F(MissingLookBundleTest, AMessageLeftIsTheOneTheStateCallsForWhenTheMainThr
         SCOPED_TRACE(c.what);
         testhost::HostEffect &instance =
             open({{"choiceMatchParam", c.savedLines.empty() ? "" : kVersionLine + c.savedLines}});
-        const ActionAtRenderMessage outcome =
+        const ActionDuringRender outcome =
             actAtRenderMessage(*plugin, instance, {0, kBounds}, [&](const std::function<void()> &fromHere) {
                 return c.action(instance, fromHere);
             });
@@ -268,14 +281,10 @@ TEST_F(MissingLookBundleTest, AnImportsWarningOutlivesTheErrorOfAFrameThatFailed
 {
     const fs::path document = documentWithAnUnknownContrast();
     ASSERT_FALSE(HasFailure());
-    const fs::path look = lookLibrary() / "shadeforge_contrast/L1.x01";
-    std::string text = (std::ostringstream() << std::ifstream(look).rdbuf()).str();
-    const std::size_t codec = text.find("<XL_C>1<");
-    ASSERT_NE(codec, std::string::npos) << look;
-    text.replace(codec, 8, "<XL_C>5<");
-    std::ofstream(look) << text;
+    damageL1();
+    ASSERT_FALSE(HasFailure());
     testhost::HostEffect &instance = open({{"contrastOptions", kL1Option}, {"contrastIntensity", 1.0}});
-    const ActionAtRenderMessage outcome =
+    const ActionDuringRender outcome =
         actAtRenderMessage(*plugin, instance, {0, kBounds}, [&](const std::function<void()> &fromHere) {
             return pressImportX01(*plugin, instance, document.string(), fromHere);
         });
@@ -285,6 +294,61 @@ TEST_F(MissingLookBundleTest, AnImportsWarningOutlivesTheErrorOfAFrameThatFailed
     EXPECT_EQ(instance.persistentMessage.type, kOfxMessageWarning) << instance.persistentMessage.text;
     EXPECT_NE(instance.persistentMessage.text.find(quoted("Contrast Option")), std::string::npos)
         << instance.persistentMessage.text;
+}
+
+// The host's main thread imports a look or picks a contrast just after a
+// frame on another thread has read its parameters; the frame then fails to
+// load the contrast look it read, which the instance no longer chooses. The
+// message left is the new state's (the import's warning, or none after the
+// pick), the one the next frame leaves too.
+TEST_F(MissingLookBundleTest, AFrameThatReadItsParametersBeforeTheMainThreadActedLeavesTheNewStatesMessage)
+{
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
+    damageL1();
+    ASSERT_FALSE(HasFailure());
+    using Action = std::function<OfxStatus(testhost::HostEffect &, const std::function<void()> &)>;
+    struct Case {
+        const char *what;
+        Action action;
+        const char *messageType; // null: no message
+    };
+    const Case cases[] = {
+        {"an import that cannot set contrast",
+         [&](testhost::HostEffect &instance, const std::function<void()> &plugInLocksFromHere) {
+             return pressImportX01(*plugin, instance, document.string(), plugInLocksFromHere);
+         },
+         kOfxMessageWarning},
+        {"the user picks another contrast",
+         [&](testhost::HostEffect &instance, const std::function<void()> &plugInLocksFromHere) {
+             plugInLocksFromHere();
+             return plugin->userEdit(instance, "contrastOptions", kFuji3510Option);
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance = open({{"contrastOptions", kL1Option}, {"contrastIntensity", 1.0}});
+        const std::size_t failed = logLinesWith({"Unable to load LUT", "L1"});
+        // A frame reads the negative choice among its parameters, then again
+        // as it decides which looks it needs: the second read comes after the
+        // parameters and before the frame's failure.
+        const ActionDuringRender outcome =
+            actAtRenderRead(*plugin, instance, {0, kBounds}, "colorPaletteAOptions", 2,
+                            [&](const std::function<void()> &fromHere) { return c.action(instance, fromHere); });
+        ASSERT_EQ(outcome.failure, "");
+        EXPECT_NE(outcome.render, kOfxStatOK);
+        EXPECT_EQ(logLinesWith({"Unable to load LUT", "L1"}), failed + 1) << "the frame did not fail on L1";
+        EXPECT_EQ(outcome.action, kOfxStatOK);
+        const testhost::HostMessage left = instance.persistentMessage;
+        EXPECT_EQ(left.type, c.messageType ? c.messageType : "") << left.text;
+        if (c.messageType) {
+            EXPECT_NE(left.text.find(quoted("Contrast Option")), std::string::npos) << left.text;
+        }
+        EXPECT_EQ(render(instance), kOfxStatOK);
+        EXPECT_EQ(instance.persistentMessage.type, left.type);
+        EXPECT_EQ(instance.persistentMessage.text, left.text);
+    }
 }
 
 } // namespace
