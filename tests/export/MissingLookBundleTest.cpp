@@ -26,6 +26,8 @@ constexpr OfxRectI kBounds{0, 0, 8, 4};
 // "FUJI 3510" and "KODAK 2383".
 constexpr int kL1Option = 3;
 constexpr int kFuji3510Option = 1;
+// Kodak 2383 in the sample library's print stocks.
+constexpr int kKodak2383PrintOption = 2;
 // A well-formed uid that no sample look has.
 constexpr const char *kUnknownUid = "5B0E8C7A-2F41-4D6B-9A3E-7C1D0F2E4B68";
 
@@ -346,6 +348,79 @@ TEST_F(MissingLookBundleTest, AFrameThatReadItsParametersBeforeTheMainThreadActe
             EXPECT_NE(left.text.find(quoted("Contrast Option")), std::string::npos) << left.text;
         }
         EXPECT_EQ(render(instance), kOfxStatOK);
+        EXPECT_EQ(instance.persistentMessage.type, left.type);
+        EXPECT_EQ(instance.persistentMessage.text, left.text);
+    }
+}
+
+// Frames fail on saved looks this machine lacks. A pick settles the look of
+// its own choice only, or the choice an import could not set: the error stays
+// for every look still missing, as the next frame gives it, and goes with the
+// last of them.
+TEST_F(MissingLookBundleTest, APickClearsTheErrorOnlyOfTheMissingLookInItsOwnChoice)
+{
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
+    struct Pick {
+        const char *choice;
+        int option;
+    };
+    struct Named {
+        const char *look;
+        const char *choice;
+    };
+    struct Case {
+        const char *what;
+        std::string savedLines;
+        bool imported; // the document was imported before the frame
+        std::vector<Pick> picks;
+        std::vector<Named> stillNamed; // empty: no message
+        std::vector<const char *> noLongerNamed;
+    };
+    const std::string both = "g_contrastLUTs:Lost Contrast\ng_printLutNames:Lost Print\n";
+    const Case cases[] = {
+        {"a pick in another choice",
+         "g_contrastLUTs:Lost Contrast\n",
+         false,
+         {{"colorPaletteBOptions", kKodak2383PrintOption}},
+         {{"Lost Contrast", "Contrast Option"}},
+         {}},
+        {"a pick in one of two choices",
+         both,
+         false,
+         {{"contrastOptions", kL1Option}},
+         {{"Lost Print", "Print Stock"}},
+         {"Lost Contrast"}},
+        {"picks in both choices",
+         both,
+         false,
+         {{"contrastOptions", kL1Option}, {"colorPaletteBOptions", kKodak2383PrintOption}},
+         {},
+         {}},
+        {"a pick in the choice an import left unset",
+         "g_outProfileLUTs:Lost Output\n",
+         true,
+         {{"contrastOptions", kL1Option}},
+         {{"Lost Output", "Output Profile"}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance = open({{"choiceMatchParam", kVersionLine + c.savedLines}});
+        if (c.imported) {
+            ASSERT_EQ(pressImportX01(*plugin, instance, document.string()), kOfxStatOK);
+        }
+        ASSERT_EQ(render(instance), kOfxStatFailed);
+        for (const Pick &pick : c.picks)
+            ASSERT_EQ(plugin->userEdit(instance, pick.choice, pick.option), kOfxStatOK) << pick.choice;
+        const testhost::HostMessage left = instance.persistentMessage;
+        EXPECT_EQ(left.type, c.stillNamed.empty() ? "" : kOfxMessageError) << left.text;
+        for (const Named &named : c.stillNamed)
+            EXPECT_NE(left.text.find(quoted(named.look) + " in " + quoted(named.choice)), std::string::npos)
+                << left.text;
+        for (const char *look : c.noLongerNamed)
+            EXPECT_EQ(left.text.find(quoted(look)), std::string::npos) << left.text;
+        EXPECT_EQ(render(instance), c.stillNamed.empty() ? kOfxStatOK : kOfxStatFailed);
         EXPECT_EQ(instance.persistentMessage.type, left.type);
         EXPECT_EQ(instance.persistentMessage.text, left.text);
     }
