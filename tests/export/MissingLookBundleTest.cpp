@@ -28,6 +28,11 @@ constexpr int kL1Option = 3;
 constexpr int kFuji3510Option = 1;
 // Kodak 2383 in the sample library's print stocks.
 constexpr int kKodak2383PrintOption = 2;
+// The sample library's output profiles, REC709 the default.
+constexpr int kRec709Option = 1;
+constexpr int kSrgbOption = 2;
+// Saved looks no library has, in two choices that frames read.
+constexpr const char *kLostContrastAndPrint = "g_contrastLUTs:Lost Contrast\ng_printLutNames:Lost Print\n";
 // A well-formed uid that no sample look has.
 constexpr const char *kUnknownUid = "5B0E8C7A-2F41-4D6B-9A3E-7C1D0F2E4B68";
 
@@ -100,11 +105,11 @@ protected:
         return document;
     }
 
-    // The library still lists L1, but a frame that reads it fails to load it:
-    // its document names a codec that does not exist.
-    void damageL1()
+    // The library still lists the look, but a frame that reads it fails to
+    // load it: its document names a codec that does not exist.
+    void damageLook(const std::string &file)
     {
-        const fs::path look = lookLibrary() / "shadeforge_contrast/L1.x01";
+        const fs::path look = lookLibrary() / file;
         std::string text = (std::ostringstream() << std::ifstream(look).rdbuf()).str();
         const std::size_t codec = text.find("<XL_C>1<");
         ASSERT_NE(codec, std::string::npos) << look;
@@ -283,7 +288,7 @@ TEST_F(MissingLookBundleTest, AnImportsWarningOutlivesTheErrorOfAFrameThatFailed
 {
     const fs::path document = documentWithAnUnknownContrast();
     ASSERT_FALSE(HasFailure());
-    damageL1();
+    damageLook("shadeforge_contrast/L1.x01");
     ASSERT_FALSE(HasFailure());
     testhost::HostEffect &instance = open({{"contrastOptions", kL1Option}, {"contrastIntensity", 1.0}});
     const ActionDuringRender outcome =
@@ -307,7 +312,7 @@ TEST_F(MissingLookBundleTest, AFrameThatReadItsParametersBeforeTheMainThreadActe
 {
     const fs::path document = documentWithAnUnknownContrast();
     ASSERT_FALSE(HasFailure());
-    damageL1();
+    damageLook("shadeforge_contrast/L1.x01");
     ASSERT_FALSE(HasFailure());
     using Action = std::function<OfxStatus(testhost::HostEffect &, const std::function<void()> &)>;
     struct Case {
@@ -377,7 +382,6 @@ TEST_F(MissingLookBundleTest, APickClearsTheErrorOnlyOfTheMissingLookInItsOwnCho
         std::vector<Named> stillNamed; // empty: no message
         std::vector<const char *> noLongerNamed;
     };
-    const std::string both = "g_contrastLUTs:Lost Contrast\ng_printLutNames:Lost Print\n";
     const Case cases[] = {
         {"a pick in another choice",
          "g_contrastLUTs:Lost Contrast\n",
@@ -386,13 +390,13 @@ TEST_F(MissingLookBundleTest, APickClearsTheErrorOnlyOfTheMissingLookInItsOwnCho
          {{"Lost Contrast", "Contrast Option"}},
          {}},
         {"a pick in one of two choices",
-         both,
+         kLostContrastAndPrint,
          false,
          {{"contrastOptions", kL1Option}},
          {{"Lost Print", "Print Stock"}},
          {"Lost Contrast"}},
         {"picks in both choices",
-         both,
+         kLostContrastAndPrint,
          false,
          {{"contrastOptions", kL1Option}, {"colorPaletteBOptions", kKodak2383PrintOption}},
          {},
@@ -423,6 +427,50 @@ TEST_F(MissingLookBundleTest, APickClearsTheErrorOnlyOfTheMissingLookInItsOwnCho
         EXPECT_EQ(render(instance), c.stillNamed.empty() ? kOfxStatOK : kOfxStatFailed);
         EXPECT_EQ(instance.persistentMessage.type, left.type);
         EXPECT_EQ(instance.persistentMessage.text, left.text);
+    }
+}
+
+// A frame's message replaced the error about two missing looks: a frame that
+// rendered once neither was read, or one that failed for another reason.
+// A pick in one of the two choices then settles what is shown now; the
+// looks the earlier error named do not come back with it.
+TEST_F(MissingLookBundleTest, APickDoesNotBringBackTheLooksOfAnErrorAFrameReplaced)
+{
+    damageLook("ODT/REC709.x01");
+    ASSERT_FALSE(HasFailure());
+    struct Case {
+        const char *what;
+        testhost::ParamValues edits;
+        OfxStatus render;
+        const char *frameMessage; // what the frame's message holds; empty: no message
+    };
+    const Case cases[] = {
+        {"a frame that renders", {{"outputProfileOptions", kSrgbOption}}, kOfxStatOK, ""},
+        {"a frame that fails on a damaged output profile",
+         {{"outputProfileOptions", kRec709Option}},
+         kOfxStatErrFatal,
+         "ODT/REC709.x01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance =
+            open({{"choiceMatchParam", std::string(kVersionLine) + kLostContrastAndPrint}});
+        ASSERT_EQ(render(instance), kOfxStatFailed);
+        // Neither missing look is read from here on.
+        testhost::ParamValues edits = c.edits;
+        edits.emplace("printContrastToggle", 1);
+        edits.emplace("printToggle", 1);
+        for (const auto &[name, value] : edits)
+            ASSERT_EQ(plugin->userEdit(instance, name, value), kOfxStatOK) << name;
+        ASSERT_EQ(render(instance), c.render);
+        const std::string &shown = instance.persistentMessage.text;
+        if (*c.frameMessage) {
+            EXPECT_NE(shown.find(c.frameMessage), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown, "");
+        }
+        ASSERT_EQ(plugin->userEdit(instance, "contrastOptions", kL1Option), kOfxStatOK);
+        EXPECT_EQ(shown.find("Lost"), std::string::npos) << shown;
     }
 }
 
