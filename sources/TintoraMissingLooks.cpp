@@ -119,16 +119,8 @@ void TintoraZR::refuseMissingLooks(double time, const PluginParams &p, LookOutpu
         missing = missingAmong(read, keptLines());
         if (missing.empty())
             return;
-        std::vector<std::string> looks, choices;
-        for (const KeptLook &look : missing) {
-            looks.push_back(fmt::format("{} in {}", quoted(look.look), quoted(look.choice)));
-            choices.push_back(quoted(look.choice));
-        }
-        const bool one = missing.size() == 1;
-        setPersistentMessage(kOfxMessageError,
-                             fmt::format("This project chose {} not in this machine's look library: {}. Picking "
-                                         "another option in {} clears this.",
-                                         one ? "a look that is" : "looks that are", listed(looks), listed(choices)));
+        refusedLooks = missing;
+        setRefusalMessage(lock);
     }
     std::vector<std::string> logged;
     for (const KeptLook &look : missing)
@@ -136,6 +128,20 @@ void TintoraZR::refuseMissingLooks(double time, const PluginParams &p, LookOutpu
     SPDLOG_LOGGER_ERROR(glLog::GetLogger(), "Saved looks not in the look library, {}: {}", refusedOutput(output),
                         listed(logged));
     OFX::throwSuiteStatusException(kOfxStatFailed);
+}
+
+void TintoraZR::setRefusalMessage(const std::lock_guard<std::mutex> &)
+{
+    std::vector<std::string> looks, choices;
+    for (const KeptLook &look : refusedLooks) {
+        looks.push_back(fmt::format("{} in {}", quoted(look.look), quoted(look.choice)));
+        choices.push_back(quoted(look.choice));
+    }
+    const bool one = refusedLooks.size() == 1;
+    setPersistentMessage(kOfxMessageError,
+                         fmt::format("This project chose {} not in this machine's look library: {}. Picking "
+                                     "another option in {} clears this.",
+                                     one ? "a look that is" : "looks that are", listed(looks), listed(choices)));
 }
 
 void TintoraZR::showStandingMessage()
@@ -146,6 +152,7 @@ void TintoraZR::showStandingMessage()
 
 void TintoraZR::setStandingMessage(const std::lock_guard<std::mutex> &)
 {
+    refusedLooks.clear();
     if (unsetImportedChoices.empty()) {
         clearPersistentMessage();
         return;
@@ -170,8 +177,10 @@ std::uint64_t TintoraZR::messageChangesNow()
 void TintoraZR::showFrameFailure(std::uint64_t changesSeen, const std::string &reason)
 {
     const std::lock_guard<std::mutex> lock(messageMutex);
-    if (changesSeen == messageChanges)
-        setPersistentMessage(kOfxMessageError, reason);
+    if (changesSeen != messageChanges)
+        return;
+    refusedLooks.clear();
+    setPersistentMessage(kOfxMessageError, reason);
 }
 
 void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids)
@@ -213,8 +222,14 @@ void TintoraZR::settleKeptLineOf(const std::string &paramName)
         dropKeptLine(table);
         settled = true;
     }
-    if (settled)
+    if (!settled)
+        return;
+    // The error may name other choices' looks, which this pick leaves missing.
+    std::erase_if(refusedLooks, [&](const KeptLook &look) { return look.table == table; });
+    if (refusedLooks.empty())
         setStandingMessage(lock);
+    else
+        setRefusalMessage(lock);
 }
 
 } // namespace TintoraBeta2

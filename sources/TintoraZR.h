@@ -92,6 +92,8 @@ private:
     // names, or none.
     void showStandingMessage();
     void setStandingMessage(const std::lock_guard<std::mutex> &heldMessageLock);
+    // The error that names refusedLooks and the choices that settle them.
+    void setRefusalMessage(const std::lock_guard<std::mutex> &heldMessageLock);
     // How many times an import or a pick has changed what the instance
     // shows; a frame notes it before it reads its parameters.
     std::uint64_t messageChangesNow();
@@ -121,14 +123,16 @@ private:
     // Choices of the last import left on their placeholder, by choice name,
     // with their labels; read by renders, written by the import and picks.
     std::map<std::string, std::string> unsetImportedChoices;
+    // The missing looks the instance's error names while it shows one that
+    // refused an output for them; empty while it shows anything else.
+    std::vector<KeptLook> refusedLooks;
     std::uint64_t messageChanges = 0;
     // Held from deciding the instance's message (from these choices and the
     // kept lines) until the host has it, so that a decision made on one
     // thread never lands after a newer one made on another. It guards
-    // unsetImportedChoices and messageChanges; the kept lines' own lock is
-    // taken inside it,
-    // never around it. Nothing of the host's but its message suite is called
-    // while it is held.
+    // unsetImportedChoices, refusedLooks and messageChanges; the kept lines'
+    // own lock is taken inside it, never around it. Nothing of the host's but
+    // its message suite is called while it is held.
     std::mutex messageMutex;
 
     OFX::StringParam *choiceMatchParam;

@@ -1,4 +1,4 @@
-#include "ActionAtRenderMessage.h"
+#include "ActionDuringRender.h"
 #include "DialogDriver.h"
 #include "SampleLibraryBundle.h"
 #include "WindowDriver.h"
@@ -25,6 +25,14 @@ constexpr OfxRectI kBounds{0, 0, 8, 4};
 // L1 in the sample library's contrast list: after its placeholder,
 // "FUJI 3510" and "KODAK 2383".
 constexpr int kL1Option = 3;
+constexpr int kFuji3510Option = 1;
+// Kodak 2383 in the sample library's print stocks.
+constexpr int kKodak2383PrintOption = 2;
+// The sample library's output profiles, REC709 the default.
+constexpr int kRec709Option = 1;
+constexpr int kSrgbOption = 2;
+// Saved looks no library has, in two choices that frames read.
+constexpr const char *kLostContrastAndPrint = "g_contrastLUTs:Lost Contrast\ng_printLutNames:Lost Print\n";
 // A well-formed uid that no sample look has.
 constexpr const char *kUnknownUid = "5B0E8C7A-2F41-4D6B-9A3E-7C1D0F2E4B68";
 
@@ -95,6 +103,18 @@ protected:
         const fs::path document = folder / "elsewhere with an unknown contrast.x01";
         doc.exportToFile(document);
         return document;
+    }
+
+    // The library still lists the look, but a frame that reads it fails to
+    // load it: its document names a codec that does not exist.
+    void damageLook(const std::string &file)
+    {
+        const fs::path look = lookLibrary() / file;
+        std::string text = (std::ostringstream() << std::ifstream(look).rdbuf()).str();
+        const std::size_t codec = text.find("<XL_C>1<");
+        ASSERT_NE(codec, std::string::npos) << look;
+        text.replace(codec, 8, "<XL_C>5<");
+        std::ofstream(look) << text;
     }
 
     testhost::HostImage source{testhost::HostImage::Layout{kBounds}};
@@ -244,7 +264,7 @@ TEST_F(MissingLookBundleTest, AMessageLeftIsTheOneTheStateCallsForWhenTheMainThr
         SCOPED_TRACE(c.what);
         testhost::HostEffect &instance =
             open({{"choiceMatchParam", c.savedLines.empty() ? "" : kVersionLine + c.savedLines}});
-        const ActionAtRenderMessage outcome =
+        const ActionDuringRender outcome =
             actAtRenderMessage(*plugin, instance, {0, kBounds}, [&](const std::function<void()> &fromHere) {
                 return c.action(instance, fromHere);
             });
@@ -268,14 +288,10 @@ TEST_F(MissingLookBundleTest, AnImportsWarningOutlivesTheErrorOfAFrameThatFailed
 {
     const fs::path document = documentWithAnUnknownContrast();
     ASSERT_FALSE(HasFailure());
-    const fs::path look = lookLibrary() / "shadeforge_contrast/L1.x01";
-    std::string text = (std::ostringstream() << std::ifstream(look).rdbuf()).str();
-    const std::size_t codec = text.find("<XL_C>1<");
-    ASSERT_NE(codec, std::string::npos) << look;
-    text.replace(codec, 8, "<XL_C>5<");
-    std::ofstream(look) << text;
+    damageLook("shadeforge_contrast/L1.x01");
+    ASSERT_FALSE(HasFailure());
     testhost::HostEffect &instance = open({{"contrastOptions", kL1Option}, {"contrastIntensity", 1.0}});
-    const ActionAtRenderMessage outcome =
+    const ActionDuringRender outcome =
         actAtRenderMessage(*plugin, instance, {0, kBounds}, [&](const std::function<void()> &fromHere) {
             return pressImportX01(*plugin, instance, document.string(), fromHere);
         });
@@ -285,6 +301,177 @@ TEST_F(MissingLookBundleTest, AnImportsWarningOutlivesTheErrorOfAFrameThatFailed
     EXPECT_EQ(instance.persistentMessage.type, kOfxMessageWarning) << instance.persistentMessage.text;
     EXPECT_NE(instance.persistentMessage.text.find(quoted("Contrast Option")), std::string::npos)
         << instance.persistentMessage.text;
+}
+
+// The host's main thread imports a look or picks a contrast just after a
+// frame on another thread has read its parameters; the frame then fails to
+// load the contrast look it read, which the instance no longer chooses. The
+// message left is the new state's (the import's warning, or none after the
+// pick), the one the next frame leaves too.
+TEST_F(MissingLookBundleTest, AFrameThatReadItsParametersBeforeTheMainThreadActedLeavesTheNewStatesMessage)
+{
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
+    damageLook("shadeforge_contrast/L1.x01");
+    ASSERT_FALSE(HasFailure());
+    using Action = std::function<OfxStatus(testhost::HostEffect &, const std::function<void()> &)>;
+    struct Case {
+        const char *what;
+        Action action;
+        const char *messageType; // null: no message
+    };
+    const Case cases[] = {
+        {"an import that cannot set contrast",
+         [&](testhost::HostEffect &instance, const std::function<void()> &plugInLocksFromHere) {
+             return pressImportX01(*plugin, instance, document.string(), plugInLocksFromHere);
+         },
+         kOfxMessageWarning},
+        {"the user picks another contrast",
+         [&](testhost::HostEffect &instance, const std::function<void()> &plugInLocksFromHere) {
+             plugInLocksFromHere();
+             return plugin->userEdit(instance, "contrastOptions", kFuji3510Option);
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance = open({{"contrastOptions", kL1Option}, {"contrastIntensity", 1.0}});
+        const std::size_t failed = logLinesWith({"Unable to load LUT", "L1"});
+        // A frame reads the negative choice among its parameters, then again
+        // as it decides which looks it needs: the second read comes after the
+        // parameters and before the frame's failure.
+        const ActionDuringRender outcome =
+            actAtRenderRead(*plugin, instance, {0, kBounds}, "colorPaletteAOptions", 2,
+                            [&](const std::function<void()> &fromHere) { return c.action(instance, fromHere); });
+        ASSERT_EQ(outcome.failure, "");
+        EXPECT_NE(outcome.render, kOfxStatOK);
+        EXPECT_EQ(logLinesWith({"Unable to load LUT", "L1"}), failed + 1) << "the frame did not fail on L1";
+        EXPECT_EQ(outcome.action, kOfxStatOK);
+        const testhost::HostMessage left = instance.persistentMessage;
+        EXPECT_EQ(left.type, c.messageType ? c.messageType : "") << left.text;
+        if (c.messageType) {
+            EXPECT_NE(left.text.find(quoted("Contrast Option")), std::string::npos) << left.text;
+        }
+        EXPECT_EQ(render(instance), kOfxStatOK);
+        EXPECT_EQ(instance.persistentMessage.type, left.type);
+        EXPECT_EQ(instance.persistentMessage.text, left.text);
+    }
+}
+
+// Frames fail on saved looks this machine lacks. A pick settles the look of
+// its own choice only, or the choice an import could not set: the error stays
+// for every look still missing, as the next frame gives it, and goes with the
+// last of them.
+TEST_F(MissingLookBundleTest, APickClearsTheErrorOnlyOfTheMissingLookInItsOwnChoice)
+{
+    const fs::path document = documentWithAnUnknownContrast();
+    ASSERT_FALSE(HasFailure());
+    struct Pick {
+        const char *choice;
+        int option;
+    };
+    struct Named {
+        const char *look;
+        const char *choice;
+    };
+    struct Case {
+        const char *what;
+        std::string savedLines;
+        bool imported; // the document was imported before the frame
+        std::vector<Pick> picks;
+        std::vector<Named> stillNamed; // empty: no message
+        std::vector<const char *> noLongerNamed;
+    };
+    const Case cases[] = {
+        {"a pick in another choice",
+         "g_contrastLUTs:Lost Contrast\n",
+         false,
+         {{"colorPaletteBOptions", kKodak2383PrintOption}},
+         {{"Lost Contrast", "Contrast Option"}},
+         {}},
+        {"a pick in one of two choices",
+         kLostContrastAndPrint,
+         false,
+         {{"contrastOptions", kL1Option}},
+         {{"Lost Print", "Print Stock"}},
+         {"Lost Contrast"}},
+        {"picks in both choices",
+         kLostContrastAndPrint,
+         false,
+         {{"contrastOptions", kL1Option}, {"colorPaletteBOptions", kKodak2383PrintOption}},
+         {},
+         {}},
+        {"a pick in the choice an import left unset",
+         "g_outProfileLUTs:Lost Output\n",
+         true,
+         {{"contrastOptions", kL1Option}},
+         {{"Lost Output", "Output Profile"}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance = open({{"choiceMatchParam", kVersionLine + c.savedLines}});
+        if (c.imported) {
+            ASSERT_EQ(pressImportX01(*plugin, instance, document.string()), kOfxStatOK);
+        }
+        ASSERT_EQ(render(instance), kOfxStatFailed);
+        for (const Pick &pick : c.picks)
+            ASSERT_EQ(plugin->userEdit(instance, pick.choice, pick.option), kOfxStatOK) << pick.choice;
+        const testhost::HostMessage left = instance.persistentMessage;
+        EXPECT_EQ(left.type, c.stillNamed.empty() ? "" : kOfxMessageError) << left.text;
+        for (const Named &named : c.stillNamed)
+            EXPECT_NE(left.text.find(quoted(named.look) + " in " + quoted(named.choice)), std::string::npos)
+                << left.text;
+        for (const char *look : c.noLongerNamed)
+            EXPECT_EQ(left.text.find(quoted(look)), std::string::npos) << left.text;
+        EXPECT_EQ(render(instance), c.stillNamed.empty() ? kOfxStatOK : kOfxStatFailed);
+        EXPECT_EQ(instance.persistentMessage.type, left.type);
+        EXPECT_EQ(instance.persistentMessage.text, left.text);
+    }
+}
+
+// A frame's message replaced the error about two missing looks: a frame that
+// rendered once neither was read, or one that failed for another reason.
+// A pick in one of the two choices then settles what is shown now; the
+// looks the earlier error named do not come back with it.
+TEST_F(MissingLookBundleTest, APickDoesNotBringBackTheLooksOfAnErrorAFrameReplaced)
+{
+    damageLook("ODT/REC709.x01");
+    ASSERT_FALSE(HasFailure());
+    struct Case {
+        const char *what;
+        testhost::ParamValues edits;
+        OfxStatus render;
+        const char *frameMessage; // what the frame's message holds; empty: no message
+    };
+    const Case cases[] = {
+        {"a frame that renders", {{"outputProfileOptions", kSrgbOption}}, kOfxStatOK, ""},
+        {"a frame that fails on a damaged output profile",
+         {{"outputProfileOptions", kRec709Option}},
+         kOfxStatErrFatal,
+         "ODT/REC709.x01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance =
+            open({{"choiceMatchParam", std::string(kVersionLine) + kLostContrastAndPrint}});
+        ASSERT_EQ(render(instance), kOfxStatFailed);
+        // Neither missing look is read from here on.
+        testhost::ParamValues edits = c.edits;
+        edits.emplace("printContrastToggle", 1);
+        edits.emplace("printToggle", 1);
+        for (const auto &[name, value] : edits)
+            ASSERT_EQ(plugin->userEdit(instance, name, value), kOfxStatOK) << name;
+        ASSERT_EQ(render(instance), c.render);
+        const std::string &shown = instance.persistentMessage.text;
+        if (*c.frameMessage) {
+            EXPECT_NE(shown.find(c.frameMessage), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown, "");
+        }
+        ASSERT_EQ(plugin->userEdit(instance, "contrastOptions", kL1Option), kOfxStatOK);
+        EXPECT_EQ(shown.find("Lost"), std::string::npos) << shown;
+    }
 }
 
 } // namespace

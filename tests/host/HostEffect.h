@@ -46,6 +46,9 @@ struct HostEffect {
     // Called on the plug-in's thread as it sets or clears the persistent
     // message, before the host takes it: lets a test act at that moment.
     std::function<void()> beforePersistentMessage;
+    // Called on the plug-in's thread as it reads a parameter's value, before
+    // the host answers: lets a test act between two reads of an action.
+    std::function<void(const std::string &param)> beforeValueRead;
 
     HostClip *findClip(const std::string &name) const
     {

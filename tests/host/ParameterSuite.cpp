@@ -112,6 +112,8 @@ OfxStatus getValueAt(OfxParamHandle handle, std::optional<double> time, va_list 
     const HostParam *param = valueParam(handle);
     if (!param)
         return kOfxStatErrBadHandle;
+    if (param->owner().beforeValueRead)
+        param->owner().beforeValueRead(param->name());
     return writeValue(*param, time.value_or(param->owner().currentTime), args);
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 // What a render on its own thread and an action of the host's main thread
-// answered when the action ran just as the render handed the instance's
-// persistent message to the host.
-struct ActionAtRenderMessage {
+// answered when the action ran while the render stood still in a call to
+// the host.
+struct ActionDuringRender {
     OfxStatus render = kOfxStatErrUnknown;
     OfxStatus action = kOfxStatErrUnknown;
     // Why that moment was not played; empty when it was.
@@ -24,5 +24,12 @@ using MainThreadAction = std::function<OfxStatus(const std::function<void()> &pl
 // action, until the action has returned or waits itself on a lock the render
 // holds; then the host takes the render's message. A plug-in that decides
 // its message apart from setting it is caught with a stale one.
-ActionAtRenderMessage actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
-                                         const testhost::RenderRequest &request, const MainThreadAction &action);
+ActionDuringRender actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
+                                      const testhost::RenderRequest &request, const MainThreadAction &action);
+
+// The same, with the render waiting as it reads param for the nth time,
+// before the host answers: the action then changes what the render has read
+// so far but not what it reads from there on.
+ActionDuringRender actAtRenderRead(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
+                                   const testhost::RenderRequest &request, const std::string &param, int nth,
+                                   const MainThreadAction &action);

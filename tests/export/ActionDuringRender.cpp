@@ -1,0 +1,113 @@
+#include "ActionDuringRender.h"
+
+#include "LockWait.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <unistd.h>
+
+namespace {
+
+// Long enough for a loaded machine running sanitizers; a render held this
+// long has caught the action in a deadlock.
+constexpr std::chrono::seconds kBound{30};
+
+// Installs holdRender as the host's hook at the moment the render waits at;
+// an empty holdRender takes the hook away.
+using HoldPoint = std::function<void(std::function<void()> holdRender)>;
+
+// Runs the render on a thread held at holdPoint (named by moment) while this
+// thread runs the action.
+ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
+                                      const testhost::RenderRequest &request, const HoldPoint &holdPoint,
+                                      const std::string &moment, const MainThreadAction &action)
+{
+    ActionDuringRender outcome;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool renderHeld = false;
+    bool plugInLocksOnly = false;
+    bool actionReturned = false;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const pid_t mainTask = ::gettid();
+
+    holdPoint([&] {
+        if (std::this_thread::get_id() == mainThread)
+            return;
+        std::unique_lock lock(mutex);
+        if (renderHeld)
+            return;
+        renderHeld = true;
+        changed.notify_all();
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        while (!actionReturned && !(plugInLocksOnly && waitsOnALock(mainTask))) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                outcome.failure = "the action neither returned nor waited on a lock while the render waited at " +
+                                  moment;
+                return;
+            }
+            changed.wait_for(lock, std::chrono::milliseconds(1));
+        }
+    });
+    std::thread render([&] {
+        outcome.render = plugin.render(instance, request);
+        const std::lock_guard lock(mutex);
+        if (!renderHeld) {
+            renderHeld = true;
+            outcome.failure = "the render ended without " + moment;
+            changed.notify_all();
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return renderHeld; });
+    }
+    outcome.action = action([&] {
+        const std::lock_guard lock(mutex);
+        plugInLocksOnly = true;
+    });
+    {
+        const std::lock_guard lock(mutex);
+        actionReturned = true;
+        changed.notify_all();
+    }
+    render.join();
+    holdPoint(nullptr);
+    return outcome;
+}
+
+} // namespace
+
+ActionDuringRender actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
+                                      const testhost::RenderRequest &request, const MainThreadAction &action)
+{
+    return actWhileRenderHeld(
+        plugin, instance, request,
+        [&](std::function<void()> holdRender) { instance.beforePersistentMessage = std::move(holdRender); },
+        "setting or clearing the persistent message", action);
+}
+
+ActionDuringRender actAtRenderRead(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
+                                   const testhost::RenderRequest &request, const std::string &param, int nth,
+                                   const MainThreadAction &action)
+{
+    std::atomic<int> reads{0};
+    return actWhileRenderHeld(
+        plugin, instance, request,
+        [&](std::function<void()> holdRender) {
+            if (!holdRender) {
+                instance.beforeValueRead = nullptr;
+                return;
+            }
+            instance.beforeValueRead = [&, holdRender = std::move(holdRender)](const std::string &read) {
+                if (read == param && ++reads == nth)
+                    holdRender();
+            };
+        },
+        "reading " + param + " " + std::to_string(nth) + " times", action);
+}
