@@ -222,6 +222,7 @@ TEST_F(LoggerTest, ALoggerMadeAfterSpdlogsRegistryEndedStillWrites)
             std::atexit(logAfterTheRegistry);
             spdlog::register_logger(
                 std::make_shared<spdlog::logger>("registry end", std::make_shared<RegistryEndSink>()));
+            // Never freed: the exit-time check reads it.
             g_childRoot = (new std::string(root()))->c_str();
             glLog::detail::GetLoggerUnder(g_childRoot)->info("before the exit");
             std::exit(0);

@@ -37,8 +37,8 @@ constexpr OfxRectI kBounds{0, 0, 64, 36};
 
 // Three instances read every cache and table; the last one's look document
 // is damaged after the load (its table in a compression nobody knows), so
-// each of its renders fails and logs why, through the plug-in's logger and
-// through spdlog's default one.
+// each of its renders fails and logs why, from the plug-in and from the look
+// library, both through the plug-in's logger.
 constexpr int kInstances = 4;
 constexpr int kFailingInstance = kInstances - 1;
 const testhost::ParamValues kDamagedLook{{"contrastOptions", 3}, {"contrastIntensity", 1.0}};
