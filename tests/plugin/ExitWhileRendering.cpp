@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -31,6 +32,33 @@ int g_threadCount = 0;
 std::atomic<bool> g_destructorsRan{false};
 void (*g_firstAfterDestructors)() = nullptr;
 
+// Gives the plug-in to one thread at a time, in the order they asked for it:
+// a thread that asks again at once would otherwise keep a plain mutex from
+// the others for long, on a busy machine, and the waits below with it.
+class Turns {
+public:
+    void take()
+    {
+        std::unique_lock lock(mutex_);
+        const long ticket = next_++;
+        turnPassed_.wait(lock, [&] { return serving_ == ticket; });
+    }
+    void pass()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++serving_;
+        }
+        turnPassed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable turnPassed_;
+    long next_ = 0;
+    long serving_ = 0;
+};
+
 void renderAgainAfterTheBundlesDestructors()
 {
     g_destructorsRan = true;
@@ -51,10 +79,9 @@ void renderAgainAfterTheBundlesDestructors()
     }
 }
 
-// One render, or the thread's chore, under the lock every call takes.
-void actOnce(testhost::HostedPlugin &plugin, std::mutex &pluginLock, ThreadState &thread)
+// One render, or the thread's chore, in the thread's turn.
+void actOnce(testhost::HostedPlugin &plugin, ThreadState &thread)
 {
-    std::lock_guard lock(pluginLock);
     if (thread.chore.run) {
         const char *problem = thread.chore.run(plugin, thread.chore.context);
         const char *none = nullptr;
@@ -67,11 +94,13 @@ void actOnce(testhost::HostedPlugin &plugin, std::mutex &pluginLock, ThreadState
         ++thread.unexpected;
 }
 
-void actForever(testhost::HostedPlugin &plugin, std::mutex &pluginLock, ThreadState &thread)
+void actForever(testhost::HostedPlugin &plugin, Turns &turns, ThreadState &thread)
 {
     for (;;) {
         ++thread.started;
-        actOnce(plugin, pluginLock, thread);
+        turns.take();
+        actOnce(plugin, thread);
+        turns.pass();
         ++thread.finished;
     }
 }
@@ -114,9 +143,9 @@ void exitWhileRendering(testhost::HostedPlugin &plugin, std::span<const RenderTh
     for (const Chore &chore : chores)
         g_threads[g_threadCount++].chore = chore;
     // A local of a call that never returns: the exit leaves it alone.
-    std::mutex pluginLock;
+    Turns turns;
     for (int i = 0; i < g_threadCount; ++i)
-        std::thread(actForever, std::ref(plugin), std::ref(pluginLock), std::ref(g_threads[i])).detach();
+        std::thread(actForever, std::ref(plugin), std::ref(turns), std::ref(g_threads[i])).detach();
     for (int i = 0; i < g_threadCount; ++i) {
         const ThreadState &thread = g_threads[i];
         waitFor([&] { return thread.finished > 0; }, "the threads did not render or do their chores", 6);

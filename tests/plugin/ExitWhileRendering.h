@@ -57,7 +57,8 @@ void checkRendersAfterTheBundlesDestructors(void (*first)() = nullptr);
 // then starts the threads, one more for each chore, waits until each has
 // rendered or done its chore, calls lastBeforeExit (when given) while they go
 // on, and calls exit(0). The plug-in declares its renders unsafe, so the
-// threads call it one at a time, a chore with all its actions at once.
+// threads call it one at a time, in turn, a chore with all its actions at
+// once.
 [[noreturn]] void exitWhileRendering(testhost::HostedPlugin &plugin, std::span<const RenderThread> threads,
                                      std::span<const Chore> chores = {}, void (*lastBeforeExit)() = nullptr);
 
