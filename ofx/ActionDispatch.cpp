@@ -24,6 +24,7 @@ OfxStatus dispatch(const char *action, const void *handle, OfxPropertySetHandle 
     }
     if (std::strcmp(action, kOfxActionUnload) == 0) {
         factory.unload();
+        forgetHostDescription();
         return kOfxStatOK;
     }
     if (std::strcmp(action, kOfxActionDescribe) == 0) {

@@ -1,12 +1,14 @@
 #include "ofx/HostDescription.h"
 
+#include "Util/NeverDestroyed.h"
 #include "ofx/PropertySet.h"
 #include "ofx/Suites.h"
 
 namespace OFX {
 
 namespace {
-ImageEffectHostDescription g_hostDescription;
+// Creating an instance reads it, and a host may create one while it exits.
+constinit vexa::NeverDestroyed<ImageEffectHostDescription> g_hostDescription;
 
 // A property the host lacks leaves the fallback in place.
 int intOr(const PropertySet &props, const char *property, int index, int fallback)
@@ -19,7 +21,7 @@ int intOr(const PropertySet &props, const char *property, int index, int fallbac
 
 const ImageEffectHostDescription *getImageEffectHostDescription()
 {
-    return &g_hostDescription;
+    return &g_hostDescription.get();
 }
 
 namespace Private {
@@ -36,7 +38,15 @@ void readHostDescription()
     description.versionLabel = props.propGetString(kOfxPropVersionLabel, 0, false);
     description.APIVersionMajor = intOr(props, kOfxPropAPIVersion, 0, 1);
     description.APIVersionMinor = intOr(props, kOfxPropAPIVersion, 1, 0);
-    g_hostDescription = description;
+    g_hostDescription.get() = description;
+}
+
+void forgetHostDescription()
+{
+    ImageEffectHostDescription &description = g_hostDescription.get();
+    vexa::releaseContents(description.hostName);
+    vexa::releaseContents(description.hostLabel);
+    vexa::releaseContents(description.versionLabel);
 }
 
 } // namespace Private

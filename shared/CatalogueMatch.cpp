@@ -24,7 +24,7 @@ struct Palette {
 };
 
 // The categories of the "Negative" choice; their names are its option labels.
-constexpr Palette kPalettes[] = {
+const Palette kPalettes[] = {
     {"Belarin", "g_belarinNames", nullptr},
     {"Negative Stock", "g_negativeLutNames", _g_negativeLutNames},
     {"Negative Stock GEN 2", "g_negativeGEN2LutNames", _g_negativeGEN2LutNames},

@@ -13,20 +13,20 @@
 // Row 0 of every table but the post-process one is a placeholder whose name
 // contains "Select".
 
-extern const LUT _g_postProcessLUT[2];
-extern const LUT _g_idtProfileLUTs[39];
-extern const LUT _g_outProfileLUTs[21];
-extern const LUT _g_contrastLUTs[13];
-extern const LUT _g_negativeLutNames[14];
-extern const LUT _g_negativeGEN2LutNames[9];
-extern const LUT _g_majorLutNames[11];
-extern const LUT _g_minorLutNames[10];
-extern const LUT _g_photoStockLutNames[10];
-extern const LUT _g_printLutNames[14];
+extern const LUT (&_g_postProcessLUT)[2];
+extern const LUT (&_g_idtProfileLUTs)[39];
+extern const LUT (&_g_outProfileLUTs)[21];
+extern const LUT (&_g_contrastLUTs)[13];
+extern const LUT (&_g_negativeLutNames)[14];
+extern const LUT (&_g_negativeGEN2LutNames)[9];
+extern const LUT (&_g_majorLutNames)[11];
+extern const LUT (&_g_minorLutNames)[10];
+extern const LUT (&_g_photoStockLutNames)[10];
+extern const LUT (&_g_printLutNames)[14];
 
 // The labels of the "Negative" choice; its catalogue table is built by the
 // match instead, so only the address of this one is used.
-extern const LUT _g_negativeOptions[7];
+extern const LUT (&_g_negativeOptions)[7];
 
 struct LutTableDesc {
     const LUT *table;
@@ -35,6 +35,13 @@ struct LutTableDesc {
 };
 
 extern const std::array<LutTableDesc, 10> g_allLUTs;
+
+// The tables are never destroyed, as a host may still read them while it
+// exits, and are written as the binary is loaded. Release gives their text
+// back, for the unload action, when nothing reads them; restore writes it
+// again, for the load action that may follow.
+void releaseLUTNameTables();
+void restoreLUTNameTables();
 
 // Archive entries that every render may need, outside the catalogue. Never
 // destroyed: a render may still read them while the host process exits.

@@ -1,5 +1,6 @@
 #include "shared/Logger.h"
 
+#include "Shared/LooksLog.h"
 #include "Util/NeverDestroyed.h"
 #include "shared/LogFilePath.h"
 #include "shared/X02Path.h"
@@ -9,7 +10,6 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <type_traits>
@@ -71,31 +71,32 @@ std::shared_ptr<spdlog::logger> &standardErrorLogger()
     return logger;
 }
 
-// spdlog's registry is spdlog's own static and is destroyed at exit, while
-// renders may still log: the look-document reader writes to its default
-// logger, which this reference keeps alive, and a file logger created after
-// the registry's end is not registered in it. Both under the creation lock.
-constinit vexa::NeverDestroyed<std::shared_ptr<spdlog::logger>> g_spdlogDefaultLogger;
+// spdlog's registry, where the file logger is registered by its name, is
+// spdlog's own static: the exit (or the closing of the binary) destroys it,
+// while the host's threads may still create the file logger. Made after the
+// registry, this object is destroyed just before it and notes the registry's
+// end, which both the registration and the release then heed. The flag is
+// read and written under the creation lock.
 bool g_registryEnded = false;
-bool g_watchingRegistry = false;
 
-void noteRegistryEnd()
-{
-    std::lock_guard lock(creationMutex());
-    g_registryEnded = true;
-}
+struct RegistryEndWatch {
+    RegistryEndWatch() = default;
+    RegistryEndWatch(const RegistryEndWatch &) = delete;
+    RegistryEndWatch &operator=(const RegistryEndWatch &) = delete;
+    ~RegistryEndWatch()
+    {
+        std::lock_guard lock(creationMutex());
+        g_registryEnded = true;
+    }
+};
 
-void holdSpdlogDefaultLogger()
+void registerInSpdlog(const std::shared_ptr<spdlog::logger> &logger)
 {
-    if (g_spdlogDefaultLogger.get())
+    if (g_registryEnded)
         return;
-    // Creates the registry when nothing has yet.
-    g_spdlogDefaultLogger.get() = spdlog::default_logger();
-    // Registered after the registry was made, so the exit (or the closing of
-    // the binary) runs it before the registry's destructor.
-    if (!g_watchingRegistry)
-        std::atexit(noteRegistryEnd);
-    g_watchingRegistry = true;
+    // Makes the registry when nothing has yet, so the watch comes after it.
+    spdlog::register_logger(logger);
+    static RegistryEndWatch watch;
 }
 
 std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
@@ -108,8 +109,7 @@ std::shared_ptr<spdlog::logger> createFileLogger(const std::string &root)
     auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
     configure(*logger);
     // Other parts of the process find it by its name.
-    if (!g_registryEnded)
-        spdlog::register_logger(logger);
+    registerInSpdlog(logger);
     return logger;
 }
 
@@ -126,7 +126,6 @@ std::shared_ptr<spdlog::logger> &GetLoggerUnder(const std::string &root)
     // lead back here.
     if (g_creating)
         return standardErrorLogger();
-    holdSpdlogDefaultLogger();
     g_creating = true;
     try {
         s_logger = createFileLogger(root);
@@ -146,6 +145,11 @@ std::shared_ptr<spdlog::logger> &GetLogger()
     return detail::GetLoggerUnder(kX02InstallRoot);
 }
 
+namespace {
+// The look library logs here too, from the moment the binary is loaded.
+[[maybe_unused]] const bool g_looksLogHere = (vexa::setLooksLogSource(&GetLogger), true);
+} // namespace
+
 void ReleaseLoggers()
 {
     std::lock_guard lock(creationMutex());
@@ -153,7 +157,6 @@ void ReleaseLoggers()
         spdlog::drop(kLoggerName);
     s_logger.reset();
     g_standardErrorLogger.get().reset();
-    g_spdlogDefaultLogger.get().reset();
 }
 
 } // namespace glLog

@@ -6,6 +6,7 @@
 #include "shared/FileArchive.h"
 #include "shared/ImageContainer.h"
 #include "shared/LUTCache.h"
+#include "shared/LUTNameTables.h"
 #include "shared/Logger.h"
 #include "shared/PluginPath.h"
 #include "sources/CudaBackend.h"
@@ -35,6 +36,7 @@ void logBanner()
 
 void TintoraFactory_MX::load()
 {
+    restoreLUTNameTables();
     matchLUTs();
 }
 
@@ -48,6 +50,7 @@ void TintoraFactory_MX::unload()
     ImageContainer::getInstance().release();
     FileArchive::getInstance()->closeArchive();
     resetLUTMatch();
+    releaseLUTNameTables();
     OpenCLKernel::releaseAll();
     // Describe, which follows every load, reports it again.
     forgetPluginPath();

@@ -1,18 +1,23 @@
 #include "shared/Logger.h"
 
 #include "Occurrences.h"
+#include "Shared/LooksLog.h"
 #include "Spdlog/Spdlog.h"
 #include "TempDir.h"
+
+#include <spdlog/sinks/null_sink.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <barrier>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,6 +30,41 @@ std::string readFile(const fs::path &path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// What the exit-time check of a child knows. Plain values: the exit
+// destroys nothing of them.
+std::atomic<bool> g_registryDestroyed{false};
+const char *g_childRoot = nullptr;
+
+// A sink that notes its end: held only by a logger held only by spdlog's
+// registry, it goes with the registry.
+class RegistryEndSink : public spdlog::sinks::null_sink_mt {
+public:
+    RegistryEndSink() = default;
+    RegistryEndSink(const RegistryEndSink &) = delete;
+    RegistryEndSink &operator=(const RegistryEndSink &) = delete;
+    ~RegistryEndSink() override { g_registryDestroyed = true; }
+};
+
+// Runs after spdlog's registry is destroyed: the file logger made now must
+// write its lines without being registered in what is left of it.
+void logAfterTheRegistry()
+{
+    if (!g_registryDestroyed) {
+        std::fputs("spdlog's registry was still there at exit\n", stderr);
+        ::_exit(3);
+    }
+    glLog::s_logger.reset();
+    auto &logger = glLog::detail::GetLoggerUnder(g_childRoot);
+    logger->error("after spdlog's registry");
+    logger->flush();
+    std::ifstream in(std::string(g_childRoot) + "Logs/Shadeforge-OFX.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    const bool written = text.str().find("[error] after spdlog's registry\n") != std::string::npos;
+    fs::remove_all(fs::path(g_childRoot).parent_path().parent_path());
+    ::_exit(written ? 0 : 4);
 }
 
 class LoggerTest : public testing::Test {
@@ -156,6 +196,38 @@ TEST_F(LoggerTest, FileLoggerIsRegisteredUnderItsName)
     found->warn("found by name");
     found->flush();
     EXPECT_NE(readFile(logFile()).find("[warning] found by name\n"), std::string::npos) << readFile(logFile());
+}
+
+// The look library logs wherever the plug-in does, not into spdlog's
+// default logger, which spdlog's registry destroys at exit.
+TEST_F(LoggerTest, TheLookLibraryLogsIntoThePluginsLog)
+{
+    auto &logger = glLog::detail::GetLoggerUnder(root());
+    ASSERT_EQ(&glLog::GetLogger(), &logger);
+    vexa::looksLog().error("from the look library");
+    logger->flush();
+    EXPECT_NE(readFile(logFile()).find("[error] from the look library\n"), std::string::npos) << readFile(logFile());
+}
+
+// A host's thread may open the log while the host exits, after spdlog's
+// registry is gone. In a fresh process (a re-run of this test) whose
+// exit-time check runs after the registry's end.
+TEST_F(LoggerTest, ALoggerMadeAfterSpdlogsRegistryEndedStillWrites)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Before anything makes the registry, so that it runs after the
+            // registry's destructor.
+            std::atexit(logAfterTheRegistry);
+            spdlog::register_logger(
+                std::make_shared<spdlog::logger>("registry end", std::make_shared<RegistryEndSink>()));
+            // Never freed: the exit-time check reads it.
+            g_childRoot = (new std::string(root()))->c_str();
+            glLog::detail::GetLoggerUnder(g_childRoot)->info("before the exit");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // What the unload action does before a host may close the binary: the file

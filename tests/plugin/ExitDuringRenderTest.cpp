@@ -37,8 +37,8 @@ constexpr OfxRectI kBounds{0, 0, 64, 36};
 
 // Three instances read every cache and table; the last one's look document
 // is damaged after the load (its table in a compression nobody knows), so
-// each of its renders fails and logs why, through the plug-in's logger and
-// through spdlog's default one.
+// each of its renders fails and logs why, from the plug-in and from the look
+// library, both through the plug-in's logger.
 constexpr int kInstances = 4;
 constexpr int kFailingInstance = kInstances - 1;
 const testhost::ParamValues kDamagedLook{{"contrastOptions", 3}, {"contrastIntensity", 1.0}};
@@ -163,8 +163,42 @@ testhost::HostEffect &makeInstance(testhost::HostedPlugin &plugin, const testhos
     return instance;
 }
 
-// Runs in the child: instances render on threads while the main thread
-// calls exit().
+// A whole instance's life on a thread of its own, again and again, as a user
+// adds a node, picks a look, sees a frame and deletes the node while the
+// host quits. Its values and images are a never-returning call's locals: the
+// exit leaves them alone.
+struct InstanceLife {
+    testhost::ParamValues values;
+    // The parameter the user changes, and to what.
+    std::string param;
+    testhost::PropertyStore::Value value;
+    HostImage source{HostImage::Layout{kBounds}};
+    HostImage output{HostImage::Layout{kBounds}};
+};
+constexpr int kInstanceLives = 2;
+
+const char *liveOnce(testhost::HostedPlugin &plugin, void *context)
+{
+    InstanceLife &life = *static_cast<InstanceLife *>(context);
+    if (plugin.createInstance(kOfxImageEffectContextFilter, life.values) != kOfxStatOK)
+        return "an instance was not created while the process exited";
+    testhost::HostEffect &instance = plugin.instance();
+    instance.findClip("Source")->image = &life.source;
+    instance.findClip("Output")->image = &life.output;
+    const OfxStatus edited = plugin.userEdit(instance, life.param, life.value);
+    const OfxStatus rendered = plugin.render(instance, {0, kBounds});
+    if (plugin.destroyInstance() != kOfxStatOK)
+        return "an instance was not destroyed while the process exited";
+    if (edited != kOfxStatOK && edited != kOfxStatReplyDefault)
+        return "a parameter change failed while the process exited";
+    if (rendered != kOfxStatOK)
+        return "a new instance's render failed while the process exited";
+    return nullptr;
+}
+
+// Runs in the child: instances render on threads, and others are created,
+// changed, rendered and destroyed on threads of their own, while the main
+// thread calls exit().
 [[noreturn]] void exitWhileInstancesRender(const std::string &bundlePath, const ExitCase &exitCase)
 {
     exitwhilerendering::checkRendersAfterTheBundlesDestructors(beforeTheRendersAfterTheBundlesDestructors);
@@ -196,12 +230,26 @@ testhost::HostEffect &makeInstance(testhost::HostedPlugin &plugin, const testhos
             exitCase.archiveOpensDuringExit ? Render{&makeInstance(plugin, kNoTable, images), kOfxStatOK} : looks;
         threads[i] = {beforeExit, looks, {0, kBounds}};
     }
+    std::array<InstanceLife, kInstanceLives> lives;
+    std::array<exitwhilerendering::Chore, kInstanceLives> chores;
+    for (int i = 0; i < kInstanceLives; ++i) {
+        // A look picked from the library, or a gain that reads nothing of the
+        // archive when the archive must stay closed until the exit.
+        const bool archiveStaysClosed = exitCase.archiveOpensDuringExit;
+        lives[i].values = archiveStaysClosed ? kNoTable : kLibraryLooksAndTestImages;
+        lives[i].param = archiveStaysClosed ? "gainB" : "contrastOptions";
+        lives[i].value = archiveStaysClosed ? testhost::PropertyStore::Value(1.2) : testhost::PropertyStore::Value(1);
+        testhost::paintGradient(lives[i].source);
+        chores[i] = {liveOnce, &lives[i]};
+    }
     exitwhilerendering::exitWhileRendering(
-        plugin, threads, exitCase.archiveOpensDuringExit ? checkTheArchiveIsNotOpen : keepTheArchivesOpenFile);
+        plugin, threads, chores,
+        exitCase.archiveOpensDuringExit ? checkTheArchiveIsNotOpen : keepTheArchivesOpenFile);
 }
 
-// A host that quits while its renders run, as an application closed by its
-// user does: the exit must not pull anything from under a render.
+// A host that quits while its renders run and its other threads create,
+// change and destroy instances, as an application closed by its user does:
+// the exit must not pull anything from under any of them.
 TEST_F(SelfLoadingBundleTest, ExitWhileInstancesRenderOnThreads)
 {
     // Some container profiles refuse it; the archive check cannot be made there.

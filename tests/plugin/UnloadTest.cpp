@@ -2,7 +2,10 @@
 #include "BundleFixture.h"
 #include "CacheFillingValues.h"
 
+#include "ofx/HostDescription.h"
 #include "ofx/OfxParam.h"
+#include "ofx/PluginFactory.h"
+#include "shared/LUTNameTables.h"
 #include "tests/catalogue/LookLibraryFiles.h"
 #include "tests/host/HostImage.h"
 #include "tests/host/ImagePainting.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,43 @@ TEST_F(ClosingHostTest, LoadRenderUnloadCyclesLeaveNothingBehind)
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the closed binaries left memory behind (see the report)";
 #endif
+}
+
+// What loading leaves for every later action, as text: the host's words
+// about itself and the look names of every choice.
+std::vector<std::string> textLoadingLeaves()
+{
+    const OFX::ImageEffectHostDescription &host = *OFX::getImageEffectHostDescription();
+    std::vector<std::string> text{host.hostName, host.hostLabel, host.versionLabel};
+    const auto addRows = [&](std::span<const LUT> rows) {
+        for (const LUT &row : rows) {
+            text.push_back(row.name);
+            text.push_back(row.file.string());
+        }
+    };
+    for (const LutTableDesc &desc : g_allLUTs)
+        addRows({desc.table, static_cast<std::size_t>(desc.count)});
+    addRows(_g_negativeOptions);
+    return text;
+}
+
+// A host that keeps the binary and loads it again after an unload, which
+// gave back the text of what is never destroyed: the next load reads the
+// host and the look names as the first did. The plug-in linked into the
+// test, whose state the test can see.
+TEST(LinkedPluginTest, ALoadAfterAnUnloadLeavesWhatTheFirstLoadLeft)
+{
+    testhost::TestHost host;
+    testhost::HostedPlugin plugin(host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().front()),
+                                  "/opt/test/Shadeforge.ofx.bundle");
+    ASSERT_EQ(plugin.load(), kOfxStatOK);
+    const std::vector<std::string> first = textLoadingLeaves();
+    ASSERT_EQ(plugin.unload(), kOfxStatOK);
+    ASSERT_EQ(plugin.load(), kOfxStatOK);
+    EXPECT_EQ(textLoadingLeaves(), first);
+    EXPECT_EQ(first[0], host.config().name);
+    EXPECT_EQ(_g_idtProfileLUTs[1].name, "ACESCCT");
+    EXPECT_EQ(plugin.unload(), kOfxStatOK);
 }
 
 // Most hosts keep the binary mapped and load it again after an unload: the

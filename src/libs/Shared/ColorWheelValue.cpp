@@ -1,8 +1,8 @@
 #include "Shared/ColorWheelValue.h"
 
 #include "Shared/HashCombine.h"
+#include "Shared/LooksLog.h"
 #include "Shared/WeightedAverage.h"
-#include "Spdlog/Spdlog.h"
 #include "Util/Assert.h"
 #include "Util/ColorConversions.h"
 
@@ -301,7 +301,7 @@ std::optional<ColorWheelValue> FromDictionary<ColorWheelValue>(const Dictionary 
     if (!TryFromDictionaryField<float, true>(dictionary, "r", rgb.r) ||
         !TryFromDictionaryField<float, true>(dictionary, "g", rgb.g) ||
         !TryFromDictionaryField<float, true>(dictionary, "b", rgb.b)) {
-        spdlog::debug("Failed to load ColorWheelValue");
+        looksLog().debug("Failed to load ColorWheelValue");
         return std::nullopt;
     }
     const DValue *masterField = dictionary.find("m");

@@ -1,8 +1,8 @@
 #include "Shared/PrinterLightsValue.h"
 
 #include "Shared/HashCombine.h"
+#include "Shared/LooksLog.h"
 #include "Shared/WeightedAverage.h"
-#include "Spdlog/Spdlog.h"
 #include "Util/Assert.h"
 
 #include <glm/common.hpp>
@@ -78,7 +78,7 @@ std::optional<PrinterLightsValue> FromDictionary<PrinterLightsValue>(const Dicti
         !TryFromDictionaryField<float, true>(dictionary, "c", value.cmy.x) ||
         !TryFromDictionaryField<float, true>(dictionary, "m", value.cmy.y) ||
         !TryFromDictionaryField<float, true>(dictionary, "y", value.cmy.z)) {
-        spdlog::debug("Failed to load PrinterLightsValue");
+        looksLog().debug("Failed to load PrinterLightsValue");
         return std::nullopt;
     }
     return value;

@@ -1,6 +1,6 @@
 #include "Shared/X01CompressedLUT.h"
 
-#include "Spdlog/Spdlog.h"
+#include "Shared/LooksLog.h"
 
 #include <bit>
 #include <cstddef>
@@ -57,7 +57,7 @@ bool X01CompressedLUT::processCompressedData()
         return false;
     const auto bytes = decompress(*algorithm, compressedData);
     if (!bytes || bytes->size() % kBytesPerEntry != 0) {
-        spdlog::error("Unable to decompress data of length {}", compressedData.size());
+        looksLog().error("Unable to decompress data of length {}", compressedData.size());
         return false;
     }
     lutData = entriesFromBytes(*bytes);

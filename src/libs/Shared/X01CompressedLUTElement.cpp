@@ -1,6 +1,6 @@
 #include "Shared/X01CompressedLUTElement.h"
 
-#include "Spdlog/Spdlog.h"
+#include "Shared/LooksLog.h"
 #include "Util/Base64.h"
 
 namespace vexa::internal {
@@ -90,7 +90,7 @@ XMLError loadCompressedLUTElement(const XMLElement &element, lazy_field<X01Compr
     if (lut.processCompressedData())
         field.value = std::move(lut);
     else
-        spdlog::error("{}: LUT isn't ready to process", element.Name());
+        looksLog().error("{}: LUT isn't ready to process", element.Name());
     return tinyxml2::XML_SUCCESS;
 }
 

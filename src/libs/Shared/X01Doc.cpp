@@ -1,6 +1,7 @@
 #include "Shared/X01Doc.h"
 
 #include "Shared/HashCombine.h"
+#include "Util/NeverDestroyed.h"
 #include "Util/UUID.h"
 
 namespace vexa {
@@ -15,7 +16,10 @@ void combineOptionalText(std::uint64_t &seed, const std::optional<std::string> &
     seed = combineHashes(seed, text ? hashOf(*text) : kAbsentTextHash);
 }
 
+constinit NeverDestroyed<std::optional<std::string>> g_exportHostInfoString;
 } // namespace
+
+constinit std::optional<std::string> &X01Doc::exportHostInfoString = g_exportHostInfoString.get();
 
 X01Doc::X01Doc() : uid(GenerateUUID()) {}
 

@@ -51,8 +51,9 @@ public:
     std::optional<X01Ref> referenceData; // never read from or written to the file
 
     // When set, every document printed afterwards takes it as its hostInfo.
-    // Set it before documents are printed on other threads.
-    static inline std::optional<std::string> exportHostInfoString;
+    // Set it before documents are printed on other threads. Never destroyed:
+    // a plug-in's host may export a look while it exits.
+    static std::optional<std::string> &exportHostInfoString;
 
     // A fresh uid, every other member at its default.
     X01Doc();

@@ -1,11 +1,11 @@
 #include "Shared/X01Doc.h"
 
+#include "Shared/LooksLog.h"
 #include "Shared/TokenStrings.h"
 #include "Shared/X01CompressedLUTElement.h"
 #include "Shared/X01DocFields.h"
 #include "Shared/X01DocLoad.h"
 #include "Shared/X01NumberText.h"
-#include "Spdlog/Spdlog.h"
 #include "Util/Base64.h"
 #include "Util/Filesystem.h"
 #include "Util/PathHelpers.h"
@@ -172,18 +172,18 @@ std::optional<X01Doc> X01Doc::fromData(const char *data, std::size_t length)
 {
     tinyxml2::XMLDocument xml(true, tinyxml2::PRESERVE_WHITESPACE);
     if (const XMLError parsed = xml.Parse(data, length); parsed != tinyxml2::XML_SUCCESS) {
-        spdlog::error("Error parsing xml: {}", tinyxml2::XMLDocument::ErrorIDToName(parsed));
+        looksLog().error("Error parsing xml: {}", tinyxml2::XMLDocument::ErrorIDToName(parsed));
         return std::nullopt;
     }
     const XMLElement *root = xml.FirstChildElement("x01Doc");
     if (!root) {
-        spdlog::error("Not an X01/X02 doc");
+        looksLog().error("Not an X01/X02 doc");
         return std::nullopt;
     }
 
     X01Doc doc;
     if (const auto error = readFieldsCatchingErrors(*root, doc, false)) {
-        spdlog::error("Error parsing fields: {}", tinyxml2::XMLDocument::ErrorIDToName(*error));
+        looksLog().error("Error parsing fields: {}", tinyxml2::XMLDocument::ErrorIDToName(*error));
         return std::nullopt;
     }
     finishReading(doc);
