@@ -394,7 +394,16 @@ void ReplacingFile::commitInPlace()
     }
     if (::fsync(earlier_) != 0)
         throwErrno("cannot flush " + path_.string());
-    closeDescriptor(earlier_);
+    // A failed close gives the descriptor up too, by which release() would
+    // know a file made here: such a file is removed now instead.
+    const bool madeThere = made_ && holds(folder_, name_.c_str(), earlier_);
+    try {
+        closeDescriptor(earlier_);
+    } catch (...) {
+        if (madeThere)
+            ::unlinkat(folder_, name_.c_str(), 0);
+        throw;
+    }
 }
 
 void ReplacingFile::nameUnnamed()
