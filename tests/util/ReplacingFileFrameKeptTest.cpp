@@ -101,13 +101,19 @@ TEST(ReplacingFileFrameKept, AnAppendOnlyFileOrFolderIsRefusedBeforeTheWork)
     }
 }
 
+// Where the earlier file is moved to during the work, to keep it.
+constexpr const char *kMovedAside = "kept.exr";
+
 // What the new file keeps is taken from the earlier file as it is at the
 // commit, not as it was at the start: a change during the work is kept, and
-// a file removed meanwhile still has its frame put at the path.
+// a file removed meanwhile still has its frame put at the path. A file moved
+// aside meanwhile keeps what it held, and the frame still goes to the path,
+// as a direct write would put it now.
 TEST(ReplacingFileFrameKept, TheEarlierFileIsTakenAsItIsAtTheCommit)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to write as another user";
+    const auto moveAside = [](const fs::path &path) { fs::rename(path, path.parent_path() / kMovedAside); };
     const struct {
         const char *name;
         std::optional<Identity> writer; // another user's file is written in place
@@ -115,12 +121,16 @@ TEST(ReplacingFileFrameKept, TheEarlierFileIsTakenAsItIsAtTheCommit)
         std::function<void(const fs::path &)> duringTheWork;
         mode_t mode;
         uid_t owner;
+        bool movedAside = false;
     } rows[] = {
         {"removed", std::nullopt, 0640, [](const fs::path &path) { fs::remove(path); }, 0640, kNobody},
         {"made private", std::nullopt, 0640, [](const fs::path &path) { ::chmod(path.c_str(), 0600); }, 0600,
          kNobody},
         {"another user's, removed (made anew by the writer, without its group's permissions)",
          Identity{kRender, kRender, {}}, 0666, [](const fs::path &path) { fs::remove(path); }, 0606, kRender},
+        {"moved aside", std::nullopt, 0640, moveAside, 0640, kNobody, true},
+        {"another user's, moved aside (made anew by the writer, without its group's permissions)",
+         Identity{kRender, kRender, {}}, 0666, moveAside, 0606, kRender, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,13 +153,18 @@ TEST(ReplacingFileFrameKept, TheEarlierFileIsTakenAsItIsAtTheCommit)
             },
             row.writer);
         EXPECT_EQ(run.report, "replaced");
+        if (row.movedAside) {
+            EXPECT_EQ(textOf(dir / kMovedAside), "earlier") << "the file moved aside was written over";
+        }
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(textOf(path), "new");
         EXPECT_EQ(status.st_mode & 07777, row.mode);
         EXPECT_EQ(status.st_uid, row.owner);
         EXPECT_EQ(::getxattr(path.c_str(), "user.shot", nullptr, 0), 5) << std::strerror(errno);
-        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"shot.exr"});
+        const std::set<std::string> namesAfter =
+            row.movedAside ? std::set<std::string>{kMovedAside, "shot.exr"} : std::set<std::string>{"shot.exr"};
+        EXPECT_EQ(namesIn(dir.path()), namesAfter);
     }
 }
 

@@ -114,4 +114,37 @@ TEST(ReplacingFileWalk, ANameOfAnOpenDescriptorIsRefused)
         }
 }
 
+// A file this process has open under its own name (a host still reading the
+// earlier output) is no name of a descriptor: it is replaced, also where the
+// kernel has no openat2 or a container's filter refuses it.
+TEST(ReplacingFileWalk, AFileThisProcessHasOpenIsReplaced)
+{
+    const struct {
+        const char *name;
+        std::function<std::string()> prepare;
+    } kernels[] = {
+        {"with openat2", {}},
+        {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
+        {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
+    };
+    for (const auto &kernel : kernels) {
+        SCOPED_TRACE(kernel.name);
+        const TempDir dir;
+        const fs::path path = dir / "shot.exr";
+        writeText(path, "earlier");
+        const ChildRun run = runInChild([&] {
+            const int reading = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (reading < 0)
+                return std::string("cannot open the file: ") + std::strerror(errno);
+            const std::string failure = kernel.prepare ? kernel.prepare() : "";
+            return failure.empty() ? replacingOutcome(path) : failure;
+        });
+        if (run.report.starts_with("cannot filter"))
+            GTEST_SKIP() << run.report;
+        EXPECT_EQ(run.report, "replaced");
+        EXPECT_EQ(textOf(path), "new");
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"shot.exr"});
+    }
+}
+
 } // namespace

@@ -253,13 +253,13 @@ void ReplacingFile::makeThroughLink()
 bool ReplacingFile::locate()
 {
     if (holds(folder_, name_.c_str(), earlier_))
-        return true;
+        return located_ = true;
     std::optional<FilePlace> place = placeOf(earlier_, path_);
     if (!place)
         return false;
     ::close(std::exchange(folder_, place->folder));
     name_ = std::move(place->name);
-    return true;
+    return located_ = true;
 }
 
 void ReplacingFile::refuseAppendOnlyFolder() const
@@ -370,10 +370,12 @@ void ReplacingFile::takeGonePlace()
 
 void ReplacingFile::commitInPlace()
 {
-    // The earlier file went during the work: the frame takes its name, as a
-    // direct write would now.
+    // The earlier file went during the work, removed or moved aside (to keep
+    // it): the frame takes its name, as a direct write would now, and a file
+    // moved aside keeps what it held.
     struct stat status {};
-    if (::fstat(earlier_, &status) == 0 && status.st_nlink == 0)
+    if (::fstat(earlier_, &status) == 0 &&
+        (status.st_nlink == 0 || (located_ && !holds(folder_, name_.c_str(), earlier_))))
         takeGonePlace();
     if (::ftruncate(earlier_, 0) != 0)
         throwErrno("cannot empty " + path_.string());
@@ -392,7 +394,16 @@ void ReplacingFile::commitInPlace()
     }
     if (::fsync(earlier_) != 0)
         throwErrno("cannot flush " + path_.string());
-    closeDescriptor(earlier_);
+    // A failed close gives the descriptor up too, by which release() would
+    // know a file made here: such a file is removed now instead.
+    const bool madeThere = made_ && holds(folder_, name_.c_str(), earlier_);
+    try {
+        closeDescriptor(earlier_);
+    } catch (...) {
+        if (madeThere)
+            ::unlinkat(folder_, name_.c_str(), 0);
+        throw;
+    }
 }
 
 void ReplacingFile::nameUnnamed()

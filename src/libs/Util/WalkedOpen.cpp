@@ -59,6 +59,16 @@ bool openElsewhereInThisProcess(int fd)
     return found;
 }
 
+// Whether name in folder is a link, or cannot be looked at: only a link
+// leads through /proc/self/fd, and a file the process has open under a name
+// of its own (a host still reading the earlier output) is no descriptor's
+// name.
+bool mayBeALink(int folder, const char *name)
+{
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(status.st_mode);
+}
+
 } // namespace
 
 int openWalked(int folder, const char *name, int flags, mode_t mode, const fs::path &shown)
@@ -88,7 +98,7 @@ int openWalked(int folder, const char *name, int flags, mode_t mode, const fs::p
     if (errno != ENOSYS && errno != EPERM)
         return -1;
     const int opened = ::openat(folder, name, flags, mode);
-    if (opened >= 0 && openElsewhereInThisProcess(opened)) {
+    if (opened >= 0 && mayBeALink(folder, name) && openElsewhereInThisProcess(opened)) {
         ::close(opened);
         refuseDescriptor(shown);
     }

@@ -123,6 +123,35 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommitInPlace)
     }
 }
 
+// A file made through a link to nothing is removed again when the commit
+// fails, whichever call fails: a failed close gives the descriptor up too.
+TEST(ReplacingFileFailureTest, AFileMadeThroughALinkIsRemovedWhenTheCommitFails)
+{
+    const struct {
+        const char *call;
+        int error;
+        const char *outcome;
+    } rows[] = {
+        {"fsync", EIO, "5 cannot flush "},
+        {"close", EIO, "5 cannot close "},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.call) + ": " + std::strerror(row.error));
+        const TempDir dir;
+        const fs::path link = dir / "link.exr";
+        fs::create_symlink("made.exr", link);
+        const ChildRun run = runInChild([&] {
+            vexa::ReplacingFile file(link);
+            file.write("new");
+            injectFailure(row.call, row.error);
+            return commitOutcome(file);
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_THAT(run.report, testing::StartsWith(row.outcome));
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"link.exr"}) << "the file made through the link was left";
+    }
+}
+
 // A file system that refuses the earlier file's mode (a FUSE folder that
 // answers chmod with EPERM) is known before the work, on the still-empty new
 // file: the file is written in place, and the frame is not lost at the

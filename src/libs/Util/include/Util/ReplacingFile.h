@@ -109,6 +109,8 @@ private:
     int earlier_ = -1;
     // The earlier file was made by the opening (through a link to nothing).
     bool made_ = false;
+    // folder_ and name_ are where the earlier file was found.
+    bool located_ = false;
     // The hidden name of the new file in folder_, once it has one.
     std::string temporary_;
     // Where NamedTemporaries keeps the hidden name or the made file, if it
