@@ -8,7 +8,8 @@ namespace OFX {
 
 namespace {
 // Creating an instance reads it, and a host may create one while it exits.
-constinit vexa::NeverDestroyed<ImageEffectHostDescription> g_hostDescription;
+// Not constinit: clang 14 cannot build libstdc++'s string at compile time.
+vexa::NeverDestroyed<ImageEffectHostDescription> g_hostDescription;
 
 // A property the host lacks leaves the fallback in place.
 int intOr(const PropertySet &props, const char *property, int index, int fallback)
