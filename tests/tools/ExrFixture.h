@@ -62,3 +62,6 @@ void writeDeepFixture(const std::string &path, const FixtureImage &image, const 
 // Makes the preview image of a fixture written with one claim width x height
 // pixels, which the file does not hold.
 void claimPreviewSize(const std::string &path, int width, int height);
+
+// Makes a fixture's header claim the data window, whatever its pixels hold.
+void claimDataWindow(const std::string &path, const Imath::Box2i &window);

@@ -43,7 +43,8 @@ TEST(OfxRenderDeathTest, AFrameThatDoesNotFitInMemoryIsNamed)
 // lines tall (through OpenEXR's scanline interface a cache of 32 GiB) reads
 // within the cap; a 600-byte file whose preview image claims 2 GiB, which
 // OpenEXR's reader of whole files makes while it reads the header, is
-// refused with the reason before that.
+// refused with the reason before that, also when a later attribute of the
+// header is one OpenEXR refuses only once it has read them all.
 TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
 {
     if (!kAddressSpaceCanBeCapped)
@@ -65,6 +66,13 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
          [&] {
              writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
              claimPreviewSize(in, 16384, 32767);
+         },
+         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
+        {"a preview image larger than the file before a window of no pixels",
+         [&] {
+             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
+             claimPreviewSize(in, 16384, 32767);
+             claimDataWindow(in, Imath::Box2i({3, 0}, {0, 1}));
          },
          1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
     };

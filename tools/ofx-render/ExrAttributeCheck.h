@@ -9,5 +9,6 @@
 // attribute's size against the file's first and drops one that does not
 // fit; its reason is given. A header the core library cannot read at all is
 // left to the reader of whole files, whose reasons ofx-render gives
-// elsewhere. Throws std::runtime_error with the reason.
+// elsewhere, unless the core library dropped an attribute for its size
+// before it gave up. Throws std::runtime_error with the reason.
 void checkAttributeSizes(const std::string &path);
