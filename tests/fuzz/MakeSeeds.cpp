@@ -293,7 +293,9 @@ void exrs()
 // header, each compression, deep scanlines and tiles, and blocks far larger
 // than the window (tiles taller than it, the 256 lines DWAB decodes at once)
 // and a preview image larger than the file, before a window OpenEXR refuses
-// once it has read the whole header, which ofx-render refuses.
+// once it has read the whole header or after a chunk count whose size
+// OpenEXR's two readers of headers read differently, which ofx-render
+// refuses.
 void exrLayouts()
 {
     FixtureImage rgba;
@@ -309,6 +311,9 @@ void exrLayouts()
     writeFixture(at("preview-larger-than-the-file.exr"), rgba, {.previewSide = 1});
     claimPreviewSize(at("preview-larger-than-the-file.exr"), 16384, 32767);
     claimDataWindow(at("preview-larger-than-the-file.exr"), Imath::Box2i({5, 2}, {1, 3}));
+    writeFixture(at("preview-after-a-chunk-count-read-otherwise.exr"), rgba, {.previewSide = 1, .chunkCount = 1});
+    claimPreviewSize(at("preview-after-a-chunk-count-read-otherwise.exr"), 16384, 32767);
+    claimAttributeSize(at("preview-after-a-chunk-count-read-otherwise.exr"), "chunkCount", "int", 0x73000004);
     const std::pair<const char *, Imf::Compression> compressions[] = {
         {"none", Imf::NO_COMPRESSION}, {"rle", Imf::RLE_COMPRESSION},     {"zips", Imf::ZIPS_COMPRESSION},
         {"piz", Imf::PIZ_COMPRESSION}, {"pxr24", Imf::PXR24_COMPRESSION}, {"b44a", Imf::B44A_COMPRESSION},

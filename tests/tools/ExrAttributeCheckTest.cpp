@@ -3,9 +3,9 @@
 
 #include "TempDir.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,7 +16,11 @@ namespace {
 // refused from the header alone, whatever else the header holds: OpenEXR's
 // core library only drops it and reads on, and when it then gives up on the
 // header for a reason of its own, the reader of whole files would still make
-// the preview before it refuses the header. A preview the file holds passes.
+// the preview before it refuses the header. Where the core library skips an
+// attribute by a size the reader of whole files ignores, the two read the
+// rest of the header differently, and the core library may never see the
+// preview that the reader of whole files makes: that header is refused for
+// the size. A preview the file holds passes.
 TEST(ExrAttributeCheck, APreviewLargerThanTheFileIsRefusedWhateverElseTheHeaderHolds)
 {
     TempDir dir;
@@ -44,6 +48,13 @@ TEST(ExrAttributeCheck, APreviewLargerThanTheFileIsRefusedWhateverElseTheHeaderH
              claimDataWindow(path, Imath::Box2i({3, 0}, {0, 1}));
          },
          refused},
+        {"a preview larger than the file after a chunk count of a size the reader of whole files ignores",
+         [&] {
+             writeFixture(path, rgb, {.previewSide = 1, .chunkCount = 1});
+             claimPreviewSize(path, 16384, 32767);
+             claimAttributeSize(path, "chunkCount", "int", 0x73000004);
+         },
+         "its header: Required attribute 'chunkCount': Invalid size 1929379844 (exp 4)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -61,15 +72,34 @@ TEST(ExrAttributeCheck, APreviewLargerThanTheFileIsRefusedWhateverElseTheHeaderH
     }
 }
 
-// A header the core library gives up on for no attribute's size is left to
-// the reader of whole files, whose reason ofx-render gives.
-TEST(ExrAttributeCheck, AHeaderRefusedForItsWindowAloneIsLeftToTheReader)
+// A header the core library gives up on with nothing dropped before, its
+// window or only its end, is left to the reader of whole files, whose reason
+// ofx-render gives.
+TEST(ExrAttributeCheck, AHeaderRefusedForOneReasonAloneIsLeftToTheReader)
 {
     TempDir dir;
     const std::string path = dir.file("in.exr");
-    writeFixture(path, FixtureImage{.channels = {{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}}}, {.previewSide = 1});
-    claimDataWindow(path, Imath::Box2i({3, 0}, {0, 1}));
-    EXPECT_NO_THROW(checkAttributeSizes(path));
+    const FixtureImage rgb{.channels = {{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}}};
+    const struct {
+        const char *name;
+        std::function<void()> write;
+    } rows[] = {
+        {"a window of no pixels",
+         [&] {
+             writeFixture(path, rgb, {.previewSide = 1});
+             claimDataWindow(path, Imath::Box2i({3, 0}, {0, 1}));
+         }},
+        {"a header cut short",
+         [&] {
+             writeFixture(path, rgb, {});
+             std::filesystem::resize_file(path, 100);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.write();
+        EXPECT_NO_THROW(checkAttributeSizes(path));
+    }
 }
 
 } // namespace

@@ -159,6 +159,8 @@ void writeFixture(const std::string &path, const FixtureImage &image, const Fixt
     header.compression() = layout.compression;
     if (layout.previewSide)
         header.setPreviewImage(Imf::PreviewImage(unsigned(*layout.previewSide), unsigned(*layout.previewSide)));
+    if (layout.chunkCount)
+        header.setChunkCount(*layout.chunkCount);
     std::deque<std::vector<char>> pixels;
     const Imf::FrameBuffer buffer = frameBufferOf(image, pixels);
     if (layout.tiles) {
@@ -220,4 +222,10 @@ void claimDataWindow(const std::string &path, const Imath::Box2i &window)
 {
     rewriteAttribute(path, std::string("dataWindow\0box2i\0", 17),
                      {16, window.min.x, window.min.y, window.max.x, window.max.y});
+}
+
+void claimAttributeSize(const std::string &path, const std::string &name, const std::string &type,
+                        std::int32_t size)
+{
+    rewriteAttribute(path, name + '\0' + type + '\0', {size});
 }

@@ -9,9 +9,12 @@ namespace {
 // What the core library reports on this thread's check: its callback has no
 // other way back to the caller, whose file it may not name.
 struct Reports {
+    int count = 0;
     std::string first;
-    // The first attribute whose size does not fit, in the file or its type.
-    std::string firstSize;
+    // Those that are not only "end of file", which the core library reports
+    // before what it then found wrong, or could not do, at that end.
+    int countNotOfReading = 0;
+    std::string firstNotOfReading;
 };
 thread_local Reports *t_reports = nullptr;
 
@@ -19,10 +22,10 @@ void keepReport(exr_const_context_t, exr_result_t code, const char *message)
 {
     if (!t_reports)
         return;
-    if (t_reports->first.empty())
+    if (t_reports->count++ == 0)
         t_reports->first = message;
-    if (code == EXR_ERR_ATTR_SIZE_MISMATCH && t_reports->firstSize.empty())
-        t_reports->firstSize = message;
+    if (code != EXR_ERR_READ_IO && t_reports->countNotOfReading++ == 0)
+        t_reports->firstNotOfReading = message;
 }
 
 } // namespace
@@ -37,11 +40,14 @@ void checkAttributeSizes(const std::string &path)
     const exr_result_t result = exr_start_read(&context, path.c_str(), &init);
     exr_finish(&context);
     t_reports = nullptr;
-    if (result == EXR_ERR_SUCCESS && !reports.first.empty())
-        throw std::runtime_error("its header: " + reports.first);
-    // The core library drops such an attribute and reads on, and may then
-    // give up on the header for another reason; the reader of whole files
-    // still makes the attribute before it refuses the header too.
-    if (result != EXR_ERR_SUCCESS && !reports.firstSize.empty())
-        throw std::runtime_error("its header: " + reports.firstSize);
+    // The core library drops a bad attribute and reads on; when it gives up
+    // on the header, its last report says why, after the end of file it ran
+    // into if it did. An attribute it dropped before that, or skipped by a
+    // size the reader of whole files ignores (which then reads the header
+    // otherwise), the reader of whole files still makes before it refuses
+    // the header. A header that only ends too early is left to that reader.
+    const int dropped = result == EXR_ERR_SUCCESS ? reports.count : reports.countNotOfReading - 1;
+    if (dropped > 0)
+        throw std::runtime_error("its header: " +
+                                 (reports.firstNotOfReading.empty() ? reports.first : reports.firstNotOfReading));
 }
