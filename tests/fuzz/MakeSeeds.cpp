@@ -292,7 +292,10 @@ void exrs()
 // each of OpenEXR's readers: tiles, with more levels, a preview image in the
 // header, each compression, deep scanlines and tiles, and blocks far larger
 // than the window (tiles taller than it, the 256 lines DWAB decodes at once)
-// which ofx-render refuses.
+// and a preview image larger than the file, before a window OpenEXR refuses
+// once it has read the whole header or after a chunk count whose size
+// OpenEXR's two readers of headers read differently, which ofx-render
+// refuses.
 void exrLayouts()
 {
     FixtureImage rgba;
@@ -305,6 +308,12 @@ void exrLayouts()
     writeFixture(at("ripmapped.exr"), rgba,
                  {.compression = Imf::PIZ_COMPRESSION, .tiles = Imf::TileDescription(4, 2, Imf::RIPMAP_LEVELS)});
     writeFixture(at("preview.exr"), rgba, {.previewSide = 2});
+    writeFixture(at("preview-larger-than-the-file.exr"), rgba, {.previewSide = 1});
+    claimPreviewSize(at("preview-larger-than-the-file.exr"), 16384, 32767);
+    claimDataWindow(at("preview-larger-than-the-file.exr"), Imath::Box2i({5, 2}, {1, 3}));
+    writeFixture(at("preview-after-a-chunk-count-read-otherwise.exr"), rgba, {.previewSide = 1, .chunkCount = 1});
+    claimPreviewSize(at("preview-after-a-chunk-count-read-otherwise.exr"), 16384, 32767);
+    claimAttributeSize(at("preview-after-a-chunk-count-read-otherwise.exr"), "chunkCount", "int", 0x73000004);
     const std::pair<const char *, Imf::Compression> compressions[] = {
         {"none", Imf::NO_COMPRESSION}, {"rle", Imf::RLE_COMPRESSION},     {"zips", Imf::ZIPS_COMPRESSION},
         {"piz", Imf::PIZ_COMPRESSION}, {"pxr24", Imf::PXR24_COMPRESSION}, {"b44a", Imf::B44A_COMPRESSION},

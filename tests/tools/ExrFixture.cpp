@@ -159,6 +159,8 @@ void writeFixture(const std::string &path, const FixtureImage &image, const Fixt
     header.compression() = layout.compression;
     if (layout.previewSide)
         header.setPreviewImage(Imf::PreviewImage(unsigned(*layout.previewSide), unsigned(*layout.previewSide)));
+    if (layout.chunkCount)
+        header.setChunkCount(*layout.chunkCount);
     std::deque<std::vector<char>> pixels;
     const Imf::FrameBuffer buffer = frameBufferOf(image, pixels);
     if (layout.tiles) {
@@ -192,17 +194,38 @@ void writeDeepFixture(const std::string &path, const FixtureImage &image, const 
     file.writePixels(image.dataWindow.height);
 }
 
-void claimPreviewSize(const std::string &path, int width, int height)
+namespace {
+
+// Overwrites what follows the attribute's name and type in the file's
+// header: its size, then its value, little-endian.
+template <std::size_t N>
+void rewriteAttribute(const std::string &path, const std::string &nameAndType, const std::int32_t (&fields)[N])
 {
     std::ifstream in(path, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    // The attribute's name and type, then its size and the preview's width
-    // and height, little-endian.
-    const std::string attribute("preview\0preview\0", 16);
-    const std::size_t at = bytes.find(attribute);
+    const std::size_t at = bytes.find(nameAndType);
     if (at == std::string::npos)
-        throw std::runtime_error(path + " has no preview image");
-    const std::int32_t fields[] = {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height};
-    std::memcpy(bytes.data() + at + attribute.size(), fields, sizeof fields);
+        throw std::runtime_error(path + " has no attribute " + nameAndType.c_str());
+    std::memcpy(bytes.data() + at + nameAndType.size(), fields, sizeof fields);
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
+void claimPreviewSize(const std::string &path, int width, int height)
+{
+    rewriteAttribute(path, std::string("preview\0preview\0", 16),
+                     {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height});
+}
+
+void claimDataWindow(const std::string &path, const Imath::Box2i &window)
+{
+    rewriteAttribute(path, std::string("dataWindow\0box2i\0", 17),
+                     {16, window.min.x, window.min.y, window.max.x, window.max.y});
+}
+
+void claimAttributeSize(const std::string &path, const std::string &name, const std::string &type,
+                        std::int32_t size)
+{
+    rewriteAttribute(path, name + '\0' + type + '\0', {size});
 }

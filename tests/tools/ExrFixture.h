@@ -7,6 +7,7 @@
 #include <ImfPixelType.h>
 #include <ImfTileDescription.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ struct FixtureLayout {
     std::optional<Imf::TileDescription> tiles = std::nullopt;
     // A preview image of this many pixels a side in the header.
     std::optional<int> previewSide = std::nullopt;
+    // The count of its blocks in the header, as a multipart file has it.
+    std::optional<int> chunkCount = std::nullopt;
 };
 
 // Writes a file of one part of the image, laid out so.
@@ -62,3 +65,11 @@ void writeDeepFixture(const std::string &path, const FixtureImage &image, const 
 // Makes the preview image of a fixture written with one claim width x height
 // pixels, which the file does not hold.
 void claimPreviewSize(const std::string &path, int width, int height);
+
+// Makes a fixture's header claim the data window, whatever its pixels hold.
+void claimDataWindow(const std::string &path, const Imath::Box2i &window);
+
+// Makes the attribute of a fixture's header claim size bytes, whatever its
+// value takes.
+void claimAttributeSize(const std::string &path, const std::string &name, const std::string &type,
+                        std::int32_t size);

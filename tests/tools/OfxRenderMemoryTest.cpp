@@ -43,7 +43,9 @@ TEST(OfxRenderDeathTest, AFrameThatDoesNotFitInMemoryIsNamed)
 // lines tall (through OpenEXR's scanline interface a cache of 32 GiB) reads
 // within the cap; a 600-byte file whose preview image claims 2 GiB, which
 // OpenEXR's reader of whole files makes while it reads the header, is
-// refused with the reason before that.
+// refused with the reason before that, also when a later attribute of the
+// header is one OpenEXR refuses only once it has read them all, or an earlier
+// one has a size OpenEXR's two readers of headers read differently.
 TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
 {
     if (!kAddressSpaceCanBeCapped)
@@ -67,6 +69,20 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
              claimPreviewSize(in, 16384, 32767);
          },
          1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
+        {"a preview image larger than the file before a window of no pixels",
+         [&] {
+             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
+             claimPreviewSize(in, 16384, 32767);
+             claimDataWindow(in, Imath::Box2i({3, 0}, {0, 1}));
+         },
+         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
+        {"a preview image larger than the file after a chunk count of a size OpenEXR reads otherwise",
+         [&] {
+             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1, .chunkCount = 1});
+             claimPreviewSize(in, 16384, 32767);
+             claimAttributeSize(in, "chunkCount", "int", 0x73000004);
+         },
+         1, "^ofx-render: cannot read .*in\\.exr: its header: .*'chunkCount': Invalid size 1929379844.*\n$"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -9,5 +9,8 @@
 // attribute's size against the file's first and drops one that does not
 // fit; its reason is given. A header the core library cannot read at all is
 // left to the reader of whole files, whose reasons ofx-render gives
-// elsewhere. Throws std::runtime_error with the reason.
+// elsewhere, unless the core library dropped or skipped an attribute before
+// it gave up: what it dropped, the reader of whole files still makes, and
+// where it skipped by a size that reader ignores, the two read the rest of
+// the header differently. Throws std::runtime_error with the reason.
 void checkAttributeSizes(const std::string &path);
