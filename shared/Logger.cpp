@@ -1,6 +1,7 @@
 #include "shared/Logger.h"
 
 #include "Shared/LooksLog.h"
+#include "Util/Assert.h"
 #include "Util/NeverDestroyed.h"
 #include "shared/LogFilePath.h"
 #include "shared/X02Path.h"
@@ -146,8 +147,10 @@ std::shared_ptr<spdlog::logger> &GetLogger()
 }
 
 namespace {
-// The look library logs here too, from the moment the binary is loaded.
-[[maybe_unused]] const bool g_looksLogHere = (vexa::setLooksLogSource(&GetLogger), true);
+// The look library and failed assertions log here too, from the moment the
+// binary is loaded.
+[[maybe_unused]] const bool g_librariesLogHere =
+    (vexa::setLooksLogSource(&GetLogger), vexa::set_assertion_log_source(&GetLogger), true);
 } // namespace
 
 void ReleaseLoggers()

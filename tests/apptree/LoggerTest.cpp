@@ -4,6 +4,7 @@
 #include "Shared/LooksLog.h"
 #include "Spdlog/Spdlog.h"
 #include "TempDir.h"
+#include "Util/Assert.h"
 
 #include <spdlog/sinks/null_sink.h>
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -65,6 +67,36 @@ void logAfterTheRegistry()
     const bool written = text.str().find("[error] after spdlog's registry\n") != std::string::npos;
     fs::remove_all(fs::path(g_childRoot).parent_path().parent_path());
     ::_exit(written ? 0 : 4);
+}
+
+// The line a failed assertion of the children below must leave in the
+// plug-in's log file.
+constexpr const char *kAssertionLine = "[critical] Assertion failed: a broken invariant in Here.cpp:7\n";
+
+// The child's terminate hook, the last thing a failed assertion does: the
+// line must be in the log file by then.
+void checkTheAssertionReachedTheLog()
+{
+    std::ifstream in(std::string(g_childRoot) + "Logs/Shadeforge-OFX.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    const bool logged = text.str().find(kAssertionLine) != std::string::npos;
+    fs::remove_all(fs::path(g_childRoot).parent_path().parent_path());
+    ::_exit(logged ? 0 : 4);
+}
+
+void failAnAssertion()
+{
+    vexa::assertion_failed("a broken invariant", "Here.cpp", 7);
+}
+
+void failAnAssertionAfterTheRegistry()
+{
+    if (!g_registryDestroyed) {
+        std::fputs("spdlog's registry was still there at exit\n", stderr);
+        ::_exit(3);
+    }
+    failAnAssertion();
 }
 
 class LoggerTest : public testing::Test {
@@ -228,6 +260,42 @@ TEST_F(LoggerTest, ALoggerMadeAfterSpdlogsRegistryEndedStillWrites)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A broken invariant ends the host's process: why it did must be in the
+// plug-in's log file, where the user's report finds it, also when a thread
+// of the host breaks one as it exits, after spdlog's registry is gone. In a
+// fresh process (a re-run of this test) whose terminate hook checks the file.
+TEST_F(LoggerTest, AFailedAssertionIsLoggedIntoThePluginsLog)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char *what;
+        bool atExit;
+    } cases[] = {
+        {"while the host runs", false},
+        {"as the host exits, after spdlog's registry", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                vexa::set_terminate(checkTheAssertionReachedTheLog);
+                // Before anything makes the registry, so that it runs after
+                // the registry's destructor.
+                if (c.atExit)
+                    std::atexit(failAnAssertionAfterTheRegistry);
+                spdlog::register_logger(
+                    std::make_shared<spdlog::logger>("registry end", std::make_shared<RegistryEndSink>()));
+                // Never freed: the terminate hook reads it.
+                g_childRoot = (new std::string(root()))->c_str();
+                glLog::detail::GetLoggerUnder(g_childRoot)->info("before the assertion");
+                if (!c.atExit)
+                    failAnAssertion();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 // What the unload action does before a host may close the binary: the file

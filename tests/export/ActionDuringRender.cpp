@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,6 +18,11 @@ namespace {
 // Long enough for a loaded machine running sanitizers; a render held this
 // long has caught the action in a deadlock.
 constexpr std::chrono::seconds kBound{30};
+// The render and the action together, the render's hold included. Past it
+// they have caught each other in a deadlock, and neither can be left running
+// on the state of the call that started them: the test process ends, saying
+// which did not finish, rather than hang.
+constexpr std::chrono::seconds kEpisodeBound = 4 * kBound;
 
 // Installs holdRender as the host's hook at the moment the render waits at;
 // an empty holdRender takes the hook away.
@@ -33,6 +40,7 @@ ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::
     bool renderHeld = false;
     bool plugInLocksOnly = false;
     bool actionReturned = false;
+    bool renderEnded = false;
     const std::thread::id mainThread = std::this_thread::get_id();
     const pid_t mainTask = ::gettid();
 
@@ -54,14 +62,27 @@ ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::
             changed.wait_for(lock, std::chrono::milliseconds(1));
         }
     });
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (changed.wait_for(lock, kEpisodeBound, [&] { return renderEnded && actionReturned; }))
+            return;
+        const char *const unfinished = !renderEnded && !actionReturned ? "neither the render nor the action"
+                                       : !renderEnded                  ? "the render"
+                                                                       : "the action";
+        std::fprintf(stderr, "%s did not finish within %lld s of a render held at %s\n", unfinished,
+                     static_cast<long long>(kEpisodeBound.count()), moment.c_str());
+        std::fflush(stderr);
+        std::abort();
+    });
     std::thread render([&] {
         outcome.render = plugin.render(instance, request);
         const std::lock_guard lock(mutex);
         if (!renderHeld) {
             renderHeld = true;
             outcome.failure = "the render ended without " + moment;
-            changed.notify_all();
         }
+        renderEnded = true;
+        changed.notify_all();
     });
     {
         std::unique_lock lock(mutex);
@@ -77,6 +98,7 @@ ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::
         changed.notify_all();
     }
     render.join();
+    watchdog.join();
     holdPoint(nullptr);
     return outcome;
 }

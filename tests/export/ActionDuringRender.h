@@ -23,7 +23,10 @@ using MainThreadAction = std::function<OfxStatus(const std::function<void()> &pl
 // message, its call to the host waits while the calling thread runs the
 // action, until the action has returned or waits itself on a lock the render
 // holds; then the host takes the render's message. A plug-in that decides
-// its message apart from setting it is caught with a stale one.
+// its message apart from setting it is caught with a stale one. A render and
+// an action that have not both finished well past the hold's own bound have
+// caught each other in a deadlock: the test process then ends, saying which
+// did not finish.
 ActionDuringRender actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
                                       const testhost::RenderRequest &request, const MainThreadAction &action);
 

@@ -4,6 +4,12 @@
 // process instead of letting bad data travel on. The checks stay active in
 // release builds.
 
+#include <memory>
+
+namespace spdlog {
+class logger;
+} // namespace spdlog
+
 namespace vexa {
 
 using TerminateHandler = void (*)();
@@ -15,8 +21,18 @@ void set_terminate(TerminateHandler handler);
 // Calls the installed handler, if any, then std::terminate().
 [[noreturn]] void terminate();
 
-// Logs "Assertion failed: <condition> in <file>:<line>" at critical level on
-// the default console logger, then terminates.
+// Where a failed assertion is logged: spdlog's default logger (the console),
+// unless the program names a logger of its own, which then has it, the
+// console its line on standard error. A plug-in must: its host's user reads
+// the plug-in's log, and spdlog's registry, which holds the default logger,
+// is destroyed as the host exits, while the host's threads may still run.
+using AssertionLogSource = std::shared_ptr<spdlog::logger> &(*)();
+
+// Before any assertion may fail.
+void set_assertion_log_source(AssertionLogSource source);
+
+// Logs "Assertion failed: <condition> in <file>:<line>" at critical level,
+// then terminates.
 [[noreturn]] void assertion_failed(const char *condition, const char *file, int line);
 
 // Reports that the recovery branch of an assertion went on instead of leaving
