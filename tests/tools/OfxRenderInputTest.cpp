@@ -139,7 +139,7 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
     };
     // With depth and alpha, OpenEXR's scanline interface would flatten it.
     const FixtureImage deepImage = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}, {"Z", 2}});
-    const std::string beyondTheFrame = " takes more than 16 MiB and more than 4 times the memory of its frame of ";
+    const std::string beyondTheFrame = " takes more than 64 MiB and more than 4 times the memory of its frame of ";
     const struct {
         const char *name;
         std::function<void()> write;
@@ -150,15 +150,15 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
         {"tiles far taller than the window",
          [&] {
              writeFixture(in, line({{"R", 0.1f, Imf::HALF}, {"G", 0.2f, Imf::HALF}, {"B", 0.3f, Imf::HALF}}, 4096),
-                          {.tiles = Imf::TileDescription(64, 65536)});
+                          {.tiles = Imf::TileDescription(256, 65536)});
          },
-         "each of its tiles of 64 x 65536 pixels" + beyondTheFrame + "4096 x 1 pixels"},
+         "each of its tiles of 256 x 65536 pixels" + beyondTheFrame + "4096 x 1 pixels"},
         {"a band of lines far taller than the window",
          [&] {
-             writeFixture(in, line(rgba.channels, 8192), {.compression = Imf::DWAB_COMPRESSION});
+             writeFixture(in, line(rgba.channels, 32768), {.compression = Imf::DWAB_COMPRESSION});
          },
          "each band of 256 lines that its compression decodes at once" + beyondTheFrame +
-             "8192 x 1 pixels"},
+             "32768 x 1 pixels"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -209,6 +209,29 @@ TEST(ExrFiles, EveryLayoutReadsAsTheFullResolutionImage)
                 EXPECT_EQ(frame.pixels[4 * i + c], fixtureValue(image.channels[c], i)) << "pixel " << i;
             EXPECT_EQ(frame.pixels[4 * i + 3], 1.0f) << "pixel " << i;
         }
+    }
+}
+
+// A render's cropped data window with many AOVs beside the picture, in
+// DWAB's bands of 256 lines: its band takes more than four frames, which
+// must not be mistaken for a file that claims far more than its picture.
+TEST(ExrFiles, ACroppedWindowOfManyLayersReads)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    FixtureImage image = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}});
+    for (int layer = 0; layer < 56; ++layer)
+        image.channels.push_back({"aov" + std::to_string(layer) + ".R", 0.5f, Imf::HALF});
+    image.dataWindow = {0, 300, 1920, 400};
+    image.displayWindow = {0, 0, 1920, 1080};
+    writeFixture(path, image, {.compression = Imf::DWAB_COMPRESSION});
+    const Frame frame = readExr(path);
+    EXPECT_EQ(frame.dataWindow, image.dataWindow);
+    ASSERT_EQ(frame.pixels.size(), 4u * 1920 * 400);
+    // DWA codes R, G and B lossily: the values are near, not equal.
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1920 * 400 - 1}}) {
+        const float expected = fixtureValue(image.channels[0], i);
+        EXPECT_NEAR(frame.pixels[4 * i], expected, 0.05 * expected) << "pixel " << i;
     }
 }
 

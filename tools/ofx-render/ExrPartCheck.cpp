@@ -18,9 +18,11 @@ namespace {
 // of many layers, of which the picture is a few channels.
 constexpr double kBlockFrames = 4;
 constexpr double kFrameBytesPerPixel = 4 * sizeof(float);
-// And this much whatever the frame: a 1024 x 1024 tile of four float
-// channels, or 256 lines of 4096 of them.
-constexpr double kBlockBytesOfAnyFrame = 16 << 20;
+// And this much whatever the frame: a 2048 x 2048 tile of four float
+// channels, or 256 lines of 16384 of them. Cropped data windows and proxies
+// of renders with many AOVs (a 1920 x 400 window of 60 half channels in
+// DWAB's bands of 256 lines) stay well within it.
+constexpr double kBlockBytesOfAnyFrame = 64 << 20;
 
 // At most how many times its stored size the pixel data of a compression
 // decodes to, rounded up: deflate ends near 1032; PXR24 packs floats into
