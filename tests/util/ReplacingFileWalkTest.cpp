@@ -25,6 +25,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The kernels a replacement meets: with openat2, before it (ENOSYS), and in a
+// container whose filter refuses it (EPERM). prepare says why it could not
+// filter, if it could not.
+const struct {
+    const char *name;
+    std::function<std::string()> prepare;
+} kKernels[] = {
+    {"with openat2", {}},
+    {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
+    {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
+};
+
 // The path is walked by the kernel, not by hand: on a mount that follows no
 // links (nosymfollow), a plain open of a link is refused, and so is the
 // replacement, though reading the link by hand would lead to its file.
@@ -81,15 +93,7 @@ TEST(ReplacingFileWalk, ANameOfAnOpenDescriptorIsRefused)
         {"/dev/fd/N of a deleted file", [](const fs::path &, int log) { return "/dev/fd/" + std::to_string(log); },
          true, {}},
     };
-    const struct {
-        const char *name;
-        std::function<std::string()> prepare;
-    } kernels[] = {
-        {"with openat2", {}},
-        {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
-        {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
-    };
-    for (const auto &kernel : kernels)
+    for (const auto &kernel : kKernels)
         for (const auto &row : rows) {
             SCOPED_TRACE(std::string(kernel.name) + ", " + row.name);
             const TempDir dir;
@@ -119,15 +123,7 @@ TEST(ReplacingFileWalk, ANameOfAnOpenDescriptorIsRefused)
 // kernel has no openat2 or a container's filter refuses it.
 TEST(ReplacingFileWalk, AFileThisProcessHasOpenIsReplaced)
 {
-    const struct {
-        const char *name;
-        std::function<std::string()> prepare;
-    } kernels[] = {
-        {"with openat2", {}},
-        {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
-        {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
-    };
-    for (const auto &kernel : kernels) {
+    for (const auto &kernel : kKernels) {
         SCOPED_TRACE(kernel.name);
         const TempDir dir;
         const fs::path path = dir / "shot.exr";

@@ -87,6 +87,16 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommit)
 
 constexpr uid_t kRender = 4202;
 
+// The two ways a commit fails once the bytes are written.
+constexpr struct {
+    const char *call;
+    int error;
+    const char *outcome;
+} kCommitFailures[] = {
+    {"fsync", EIO, "5 cannot flush "},
+    {"close", EIO, "5 cannot close "},
+};
+
 // Another user's file is written in place: a failure to flush or to close
 // it is the commit's failure, not lost. The copy was made, so the file may
 // be partly written; nothing is left beside it.
@@ -94,15 +104,7 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommitInPlace)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make another user's file and to write as another user";
-    const struct {
-        const char *call;
-        int error;
-        const char *outcome;
-    } rows[] = {
-        {"fsync", EIO, "5 cannot flush "},
-        {"close", EIO, "5 cannot close "},
-    };
-    for (const auto &row : rows) {
+    for (const auto &row : kCommitFailures) {
         SCOPED_TRACE(std::string(row.call) + ": " + std::strerror(row.error));
         const TempDir dir;
         fs::permissions(dir.path(), fs::perms(0777));
@@ -127,15 +129,7 @@ TEST(ReplacingFileFailureTest, FailuresAtTheCommitInPlace)
 // fails, whichever call fails: a failed close gives the descriptor up too.
 TEST(ReplacingFileFailureTest, AFileMadeThroughALinkIsRemovedWhenTheCommitFails)
 {
-    const struct {
-        const char *call;
-        int error;
-        const char *outcome;
-    } rows[] = {
-        {"fsync", EIO, "5 cannot flush "},
-        {"close", EIO, "5 cannot close "},
-    };
-    for (const auto &row : rows) {
+    for (const auto &row : kCommitFailures) {
         SCOPED_TRACE(std::string(row.call) + ": " + std::strerror(row.error));
         const TempDir dir;
         const fs::path link = dir / "link.exr";
