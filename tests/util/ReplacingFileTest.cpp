@@ -62,9 +62,7 @@ std::string namesShown(const fs::path &folder)
 // openat2 opens the earlier file all the same.
 TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
 {
-    const auto withoutUnnamedFiles = [](int error) {
-        return [error] { return refuseSystemCall(SYS_openat, error, O_TMPFILE & ~O_DIRECTORY, 2); };
-    };
+    const auto withoutUnnamedFiles = [](int error) { return [error] { return refuseUnnamedFiles(error); }; };
     const struct {
         const char *name;
         std::function<std::string()> prepare;
