@@ -9,15 +9,11 @@
 #include <cstring>
 #include <exception>
 
-namespace {
-
 bool become(const Identity &who)
 {
     return ::setgroups(who.groups.size(), who.groups.data()) == 0 && ::setresgid(who.gid, who.gid, who.gid) == 0 &&
            ::setresuid(who.uid, who.uid, who.uid) == 0;
 }
-
-} // namespace
 
 ChildRun runInChild(const std::function<std::string()> &body, const std::optional<Identity> &as)
 {

@@ -25,6 +25,11 @@ struct Identity {
     std::vector<gid_t> groups;
 };
 
+// Makes this process `who` (groups, group, then user); whether that worked.
+// For a child that does something as root first (mounts, filters system
+// calls) and then writes as another user.
+bool become(const Identity &who);
+
 constexpr uid_t kNobody = 65534;
 inline const Identity kNobodyIdentity{kNobody, kNobody, {}};
 // The exit code of a child that could not become who it was asked to be.

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -74,4 +77,26 @@ inline std::error_code openingError(const std::filesystem::path &path)
     } catch (const std::system_error &error) {
         return error.code();
     }
+}
+
+// The tags of POSIX ACL entries, and the id of an entry that names nobody.
+constexpr std::uint32_t kUserOwner = 1, kUser = 2, kGroupOwner = 4, kMask = 0x10, kOthers = 0x20,
+                        kUndefined = 0xffffffff;
+
+// A POSIX access ACL as the kernel stores it in an attribute: the version,
+// then tag, permissions and id of each entry.
+inline std::string accessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char(value >> (8 * i));
+    };
+    put(2, 4);
+    for (const auto &[tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
 }

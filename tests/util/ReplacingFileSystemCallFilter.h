@@ -5,15 +5,18 @@
 // (no openat2, a file system without O_TMPFILE). Returns what failed, or
 // nothing.
 
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 // Every call `number` fails with `error`; where `flags` are given, only one
@@ -39,3 +42,25 @@ inline std::string refuseSystemCall(int number, int error, std::uint32_t flags =
         return std::string("cannot filter system calls: ") + std::strerror(errno);
     return {};
 }
+
+// A file system without unnamed files: it answers O_TMPFILE with error,
+// EOPNOTSUPP, or (older kernels and some file systems) EISDIR or EINVAL.
+inline std::string refuseUnnamedFiles(int error)
+{
+    return refuseSystemCall(SYS_openat, error, O_TMPFILE & ~O_DIRECTORY, 2);
+}
+
+// A kernel a replacement meets; prepare says why it could not filter, if it
+// could not.
+struct Kernel {
+    const char *name;
+    std::function<std::string()> prepare;
+};
+
+// With openat2, before it (ENOSYS), and in a container whose filter refuses
+// it (EPERM).
+inline const Kernel kKernels[] = {
+    {"with openat2", {}},
+    {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
+    {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
+};

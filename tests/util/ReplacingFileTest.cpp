@@ -62,9 +62,7 @@ std::string namesShown(const fs::path &folder)
 // openat2 opens the earlier file all the same.
 TEST_F(ReplacingFileTest, ThePathChangesOnlyOnCommit)
 {
-    const auto withoutUnnamedFiles = [](int error) {
-        return [error] { return refuseSystemCall(SYS_openat, error, O_TMPFILE & ~O_DIRECTORY, 2); };
-    };
+    const auto withoutUnnamedFiles = [](int error) { return [error] { return refuseUnnamedFiles(error); }; };
     const struct {
         const char *name;
         std::function<std::string()> prepare;
@@ -400,7 +398,8 @@ TEST_F(ReplacingFileTest, TheReplacedFileKeepsItsOwnersAndAttributes)
         bool renamed;
     } rows[] = {
         {"root keeps all", std::nullopt, 06775, 06775, true},
-        {"the owner in the group keeps all", Identity{kArtist, kArtist, {kGroupVfx}}, 06775, 06775, true},
+        {"the owner in the group keeps all but the set-id bits its write clears",
+         Identity{kArtist, kArtist, {kGroupVfx}}, 06775, 0775, true},
         {"the owner outside the group writes in place", Identity{kArtist, kArtist, {}}, 0640, 0640, false},
         {"a member of the group writes in place", Identity{kRender, kRender, {kGroupVfx}}, 0664, 0664, false},
         {"anybody else writes in place", Identity{kRender, kRender, {}}, 0666, 0666, false},
@@ -463,31 +462,11 @@ TEST_F(ReplacingFileTest, TheNewContentOfAPrivateFileIsNobodyElsesToRead)
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 }
 
-// A POSIX access ACL as the kernel stores it in an attribute: the version,
-// then tag, permissions and id of each entry.
-std::string accessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
-{
-    std::string bytes;
-    const auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes += char(value >> (8 * i));
-    };
-    put(2, 4);
-    for (const auto &[tag, permissions, id] : entries) {
-        put(tag, 2);
-        put(permissions, 2);
-        put(id, 4);
-    }
-    return bytes;
-}
-
 // A folder's default ACL gives each new file in it an access ACL; the file
 // replaced had none, so its replacement grants no one more than it did. Its
 // other attributes are kept (on SELinux every file has one).
 TEST_F(ReplacingFileTest, AFoldersDefaultAclGrantsNothingTheReplacedFileDidNot)
 {
-    constexpr std::uint32_t kUserOwner = 1, kUser = 2, kGroupOwner = 4, kMask = 0x10, kOthers = 0x20,
-                            kUndefined = 0xffffffff;
     const std::string grant = accessList({{kUserOwner, 6, kUndefined},
                                           {kUser, 6, kNobody},
                                           {kGroupOwner, 4, kUndefined},

@@ -25,18 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kernels a replacement meets: with openat2, before it (ENOSYS), and in a
-// container whose filter refuses it (EPERM). prepare says why it could not
-// filter, if it could not.
-const struct {
-    const char *name;
-    std::function<std::string()> prepare;
-} kKernels[] = {
-    {"with openat2", {}},
-    {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
-    {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
-};
-
 // The path is walked by the kernel, not by hand: on a mount that follows no
 // links (nosymfollow), a plain open of a link is refused, and so is the
 // replacement, though reading the link by hand would lead to its file.

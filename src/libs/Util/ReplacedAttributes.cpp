@@ -1,8 +1,11 @@
 #include "ReplacedAttributes.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -112,15 +115,53 @@ void giveExtendedAttributes(int fd, int earlier, const fs::path &shown)
         throwErrno("cannot remove the access list its folder gave " + shown.string());
 }
 
+// Whether the kernel lets this process's writes leave a file's set-id bits
+// on: only with CAP_FSETID in the first user namespace (root in a container
+// of its own does not keep them). Where /proc cannot say which namespace
+// this is, the bits go, which grants less rather than more.
+bool writesKeepSetIdBits()
+{
+    // The number the kernel gives the first user namespace.
+    constexpr ino_t kFirstUserNamespace = 0xEFFFFFFD;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3] = {};
+    struct stat userNamespace {};
+    return ::syscall(SYS_capget, &header, capabilities) == 0 &&
+           (capabilities[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) != 0 &&
+           ::stat("/proc/self/ns/user", &userNamespace) == 0 && userNamespace.st_ino == kFirstUserNamespace;
+}
+
+bool inGroup(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 0)));
+    const int got = ::getgroups(int(groups.size()), groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// The set-id bits a write by this process takes off a file with this mode
+// and group, as the kernel takes them off: the set-user-id bit always, the
+// set-group-id bit where the group may run the file or the writer is not in
+// its group; neither for a writer with CAP_FSETID.
+mode_t setIdBitsAWriteClears(mode_t mode, gid_t group)
+{
+    if (writesKeepSetIdBits())
+        return 0;
+    return S_ISUID | ((mode & S_IXGRP) || !inGroup(group) ? S_ISGID : 0);
+}
+
 void giveMode(int fd, const struct stat &was, const fs::path &shown)
 {
     constexpr mode_t kModeBits = 07777;
     const struct stat now = statusOf(fd, shown);
-    // A set-id bit runs the file as its owner or group: it stays only with
-    // the same one, as the kernel clears it when another writes the file. The
+    // The new file has what a direct write into the earlier one would have
+    // left. A set-id bit runs the file as its owner or group: it stays only
+    // with the same one, as the kernel clears it when the owner changes. The
     // group's permissions are not given to another group (the earlier file's
     // group changed during the work to one this process may not give).
-    mode_t mode = was.st_mode & kModeBits;
+    mode_t mode = was.st_mode & kModeBits & ~setIdBitsAWriteClears(was.st_mode, was.st_gid);
     if (now.st_uid != was.st_uid)
         mode &= ~mode_t{S_ISUID};
     if (now.st_gid != was.st_gid)
