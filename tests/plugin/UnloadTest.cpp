@@ -147,6 +147,40 @@ TEST(LinkedPluginTest, ALoadAfterAnUnloadLeavesWhatTheFirstLoadLeft)
     EXPECT_EQ(plugin.unload(), kOfxStatOK);
 }
 
+// Whether a string holds no text and no storage beyond the string itself,
+// as a new one.
+bool holdsNothing(const std::string &text)
+{
+    return text.empty() && text.capacity() == std::string().capacity();
+}
+
+// The unload gives back the text of every row of the look-name tables, which
+// are never destroyed: a host that closes the binary next keeps nothing of
+// them, however often it loads and unloads (in a sanitizer build the closing
+// host's cycles above show it too). The plug-in linked into the test, whose
+// tables the test can see.
+TEST(LinkedPluginTest, AnUnloadLeavesNoTextInTheLookNameTables)
+{
+    testhost::TestHost host;
+    testhost::HostedPlugin plugin(host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().front()),
+                                  "/opt/test/Shadeforge.ofx.bundle");
+    std::vector<std::span<const LUT>> tables{std::span<const LUT>(_g_negativeOptions)};
+    for (const LutTableDesc &desc : g_allLUTs)
+        tables.emplace_back(desc.table, static_cast<std::size_t>(desc.count));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_EQ(plugin.load(), kOfxStatOK);
+        ASSERT_EQ(_g_idtProfileLUTs[33].name, "RED Legacy Dragon 2 RED Log Film") << "the load wrote the names";
+        ASSERT_EQ(plugin.unload(), kOfxStatOK);
+        for (const std::span<const LUT> rows : tables)
+            for (const LUT &row : rows) {
+                EXPECT_TRUE(holdsNothing(row.name)) << "a name is left: " << row.name;
+                EXPECT_TRUE(holdsNothing(row.file.native())) << "a file is left: " << row.file;
+                EXPECT_TRUE(holdsNothing(row.uid)) << "a uid is left: " << row.uid;
+            }
+    }
+}
+
 // Most hosts keep the binary mapped and load it again after an unload: the
 // look library and its documents are read anew by then.
 TEST_F(BundleTest, LooksChangedBetweenUnloadAndLoadAreRead)
