@@ -1,6 +1,7 @@
 #include "BundleCopy.h"
 #include "BundleFixture.h"
 #include "CacheFillingValues.h"
+#include "OpenDescriptors.h"
 
 #include "ofx/HostDescription.h"
 #include "ofx/OfxParam.h"
@@ -11,7 +12,6 @@
 #include "tests/host/ImagePainting.h"
 #include "tests/luts/LookFiles.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -30,21 +30,6 @@ using testhost::HostImage;
 using testhost::ParamValues;
 
 constexpr OfxRectI kBounds{0, 0, 64, 36};
-
-// What each open descriptor of the process refers to, sorted.
-std::vector<std::string> openDescriptors()
-{
-    std::vector<std::string> targets;
-    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const fs::path target = fs::read_symlink(entry.path(), error);
-        // A descriptor closed meanwhile has no target left.
-        if (!error)
-            targets.push_back(target.string());
-    }
-    std::ranges::sort(targets);
-    return targets;
-}
 
 std::vector<std::string> optionsOf(testhost::HostedPlugin &plugin, const std::string &param)
 {
