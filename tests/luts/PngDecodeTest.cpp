@@ -359,6 +359,40 @@ TEST(PngDecode, TheChunkListIsHeldToTheDecodeBoundBeforeItIsMade)
     }
 }
 
+// A caller's bound below the library's holds the whole decode, not only the
+// list of chunks: a real 1024×1024 RGBA PNG needs its 4 MiB image and its 4
+// MiB of inflated rows at once, just over 8 MiB, which a bound of 8 MiB
+// refuses before anything is allocated and one of 9 MiB lets decode.
+TEST(PngDecode, ACallersBoundBelowTheLibrarysHoldsTheWholeDecode)
+{
+    const std::uint32_t side = 1024;
+    const std::vector<unsigned char> flat(std::size_t{4} * side * side, 77);
+    const std::vector<std::uint8_t> png = encodeAs(flat, side, side, PngFormat{});
+    ASSERT_FALSE(png.empty());
+    const struct {
+        std::uint64_t bound;
+        const char *reason; // empty when it decodes
+    } cases[] = {
+        {8 << 20, "PNG size 1024x1024 of 8-bit samples needs 9 MiB to decode, more than the 8 MiB allowed"},
+        {9 << 20, ""},
+        {kMaxPngDecodeBytes, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "a bound of " << c.bound << " bytes");
+        DecodedPng decoded;
+        std::string error;
+        const bool decodes = decodePng(png, c.bound, decoded, error);
+        if (*c.reason == '\0') {
+            ASSERT_TRUE(decodes) << error;
+            EXPECT_EQ(pixelsOf(decoded), std::vector<std::uint8_t>(flat.begin(), flat.end()));
+        } else {
+            EXPECT_FALSE(decodes);
+            EXPECT_EQ(error, c.reason);
+            EXPECT_FALSE(decoded.pixels);
+        }
+    }
+}
+
 // Where a paletted PNG's image data stands among its chunks: after its
 // palette and alphas, as it must, or wrongly before either.
 enum class ImageDataAt { Last, BeforePalette, BeforeAlphas };

@@ -1,6 +1,7 @@
 #include "BundleCopy.h"
 #include "BundleFixture.h"
 #include "CacheFillingValues.h"
+#include "OpenDescriptors.h"
 
 #include "ofx/HostDescription.h"
 #include "ofx/OfxParam.h"
@@ -11,7 +12,6 @@
 #include "tests/host/ImagePainting.h"
 #include "tests/luts/LookFiles.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -30,21 +30,6 @@ using testhost::HostImage;
 using testhost::ParamValues;
 
 constexpr OfxRectI kBounds{0, 0, 64, 36};
-
-// What each open descriptor of the process refers to, sorted.
-std::vector<std::string> openDescriptors()
-{
-    std::vector<std::string> targets;
-    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const fs::path target = fs::read_symlink(entry.path(), error);
-        // A descriptor closed meanwhile has no target left.
-        if (!error)
-            targets.push_back(target.string());
-    }
-    std::ranges::sort(targets);
-    return targets;
-}
 
 std::vector<std::string> optionsOf(testhost::HostedPlugin &plugin, const std::string &param)
 {
@@ -145,6 +130,40 @@ TEST(LinkedPluginTest, ALoadAfterAnUnloadLeavesWhatTheFirstLoadLeft)
     EXPECT_EQ(first[0], host.config().name);
     EXPECT_EQ(_g_idtProfileLUTs[1].name, "ACESCCT");
     EXPECT_EQ(plugin.unload(), kOfxStatOK);
+}
+
+// Whether a string holds no text and no storage beyond the string itself,
+// as a new one.
+bool holdsNothing(const std::string &text)
+{
+    return text.empty() && text.capacity() == std::string().capacity();
+}
+
+// The unload gives back the text of every row of the look-name tables, which
+// are never destroyed: a host that closes the binary next keeps nothing of
+// them, however often it loads and unloads (in a sanitizer build the closing
+// host's cycles above show it too). The plug-in linked into the test, whose
+// tables the test can see.
+TEST(LinkedPluginTest, AnUnloadLeavesNoTextInTheLookNameTables)
+{
+    testhost::TestHost host;
+    testhost::HostedPlugin plugin(host, const_cast<OfxPlugin *>(&OFX::Private::pluginRecords().front()),
+                                  "/opt/test/Shadeforge.ofx.bundle");
+    std::vector<std::span<const LUT>> tables{std::span<const LUT>(_g_negativeOptions)};
+    for (const LutTableDesc &desc : g_allLUTs)
+        tables.emplace_back(desc.table, static_cast<std::size_t>(desc.count));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_EQ(plugin.load(), kOfxStatOK);
+        ASSERT_EQ(_g_idtProfileLUTs[33].name, "RED Legacy Dragon 2 RED Log Film") << "the load wrote the names";
+        ASSERT_EQ(plugin.unload(), kOfxStatOK);
+        for (const std::span<const LUT> rows : tables)
+            for (const LUT &row : rows) {
+                EXPECT_TRUE(holdsNothing(row.name)) << "a name is left: " << row.name;
+                EXPECT_TRUE(holdsNothing(row.file.native())) << "a file is left: " << row.file;
+                EXPECT_TRUE(holdsNothing(row.uid)) << "a uid is left: " << row.uid;
+            }
+    }
 }
 
 // Most hosts keep the binary mapped and load it again after an unload: the

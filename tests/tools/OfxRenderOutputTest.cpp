@@ -1,4 +1,5 @@
 #include "PrivateMount.h"
+#include "ReachableTool.h"
 #include "ToolRun.h"
 #include "ToolRunInChild.h"
 
@@ -88,11 +89,13 @@ TEST(OfxRender, RefusesAFolderThatCannotBeWrittenBeforeReadingTheInput)
 // Outputs that only an attempt to open them shows to be unwritable are
 // refused before the work: the input named is no EXR file, so the output's
 // error comes first only when the output was refused before the input was
-// read. As user nobody, so that permission bits count.
+// read. As user nobody, so that permission bits count, from copies of the
+// tool and the bundle that user nobody can reach wherever the checkout is.
 TEST(OfxRender, RefusesAnOutputItMayNotWriteBeforeReadingTheInput)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make files of two users and to run the tool as another";
+    const ReachableTool tool;
     TempDir dir;
     fs::permissions(dir.path(), fs::perms(0755));
     const std::string input = dir.file("not-an-image.exr");
@@ -128,8 +131,8 @@ TEST(OfxRender, RefusesAnOutputItMayNotWriteBeforeReadingTheInput)
         SCOPED_TRACE(row.name);
         const fs::path folder = row.output.parent_path();
         const std::set<std::string> before = namesIn(folder);
-        const ToolRun run = runToolInChild({"--bundle", bundle(), "--input", input, "--output", row.output.string()},
-                                           {}, kNobodyIdentity);
+        const ToolRun run = tool.runAs(
+            kNobodyIdentity, {"--bundle", tool.bundle(), "--input", input, "--output", row.output.string()});
         ASSERT_NE(run.code, kCannotPrepare) << run.errors;
         EXPECT_EQ(run.code, 1);
         EXPECT_THAT(run.errors,

@@ -8,10 +8,15 @@
 #include <cstring>
 #include <memory>
 
-ToolRun runToolInChild(std::vector<std::string> args, const std::function<std::string()> &prepare,
-                       const std::optional<Identity> &as)
+ToolRun runToolInChild(std::vector<std::string> args, const std::function<std::string()> &prepare)
 {
-    args.insert(args.begin(), OFX_RENDER_PATH);
+    return runProgramInChild(OFX_RENDER_PATH, std::move(args), prepare, std::nullopt);
+}
+
+ToolRun runProgramInChild(const std::string &path, std::vector<std::string> args,
+                          const std::function<std::string()> &prepare, const std::optional<Identity> &as)
+{
+    args.insert(args.begin(), path);
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
