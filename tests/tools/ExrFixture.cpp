@@ -1,6 +1,9 @@
 #include "ExrFixture.h"
 
 #include <ImfChannelList.h>
+#include <ImfChannelListAttribute.h>
+#include <ImfDeepImageStateAttribute.h>
+#include <ImfIDManifestAttribute.h>
 #include <ImfDeepFrameBuffer.h>
 #include <ImfDeepScanLineOutputFile.h>
 #include <ImfDeepTiledOutputFile.h>
@@ -12,12 +15,15 @@
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
 #include <ImfPreviewImage.h>
+#include <ImfStringAttribute.h>
+#include <ImfStringVectorAttribute.h>
 #include <ImfTiledOutputFile.h>
 #include <half.h>
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -54,11 +60,18 @@ std::size_t pixelCount(const FixtureImage &image)
     return std::size_t(image.dataWindow.width) * std::size_t(image.dataWindow.height);
 }
 
+// The pixels the channel samples in the image's data window.
+std::size_t sampleCount(const FixtureImage &image, const FixtureChannel &channel)
+{
+    return std::size_t(image.dataWindow.width / channel.sampling) *
+           std::size_t(image.dataWindow.height / channel.sampling);
+}
+
 Imf::Header headerOf(const FixtureImage &image)
 {
     Imf::Header header(boxOf(image.displayWindow), boxOf(image.dataWindow), image.pixelAspectRatio);
     for (const FixtureChannel &channel : image.channels)
-        header.channels().insert(channel.name, Imf::Channel(channel.type));
+        header.channels().insert(channel.name, Imf::Channel(channel.type, channel.sampling, channel.sampling));
     return header;
 }
 
@@ -67,9 +80,11 @@ Imf::FrameBuffer frameBufferOf(const FixtureImage &image, std::deque<std::vector
 {
     Imf::FrameBuffer buffer;
     for (const FixtureChannel &channel : image.channels) {
-        storage.push_back(channelPixels(channel, pixelCount(image)));
-        buffer.insert(channel.name, Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow),
-                                                     4, 4 * std::size_t(image.dataWindow.width)));
+        storage.push_back(channelPixels(channel, sampleCount(image, channel)));
+        buffer.insert(channel.name,
+                      Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow), 4,
+                                       4 * std::size_t(image.dataWindow.width / channel.sampling), channel.sampling,
+                                       channel.sampling));
     }
     return buffer;
 }
@@ -119,7 +134,7 @@ Imf::DeepFrameBuffer deepFrameBufferOf(const FixtureImage &image, std::deque<std
 
 float fixtureValue(const FixtureChannel &channel, std::size_t pixel)
 {
-    return channel.value + float(pixel) / 1000.0f;
+    return channel.value + float(pixel) * channel.step;
 }
 
 void writeFixture(const std::string &path, const std::vector<FixtureImage> &parts)
@@ -161,6 +176,8 @@ void writeFixture(const std::string &path, const FixtureImage &image, const Fixt
         header.setPreviewImage(Imf::PreviewImage(unsigned(*layout.previewSide), unsigned(*layout.previewSide)));
     if (layout.chunkCount)
         header.setChunkCount(*layout.chunkCount);
+    for (const auto &[name, attribute] : layout.attributes)
+        header.insert(name, *attribute);
     std::deque<std::vector<char>> pixels;
     const Imf::FrameBuffer buffer = frameBufferOf(image, pixels);
     if (layout.tiles) {
@@ -196,36 +213,179 @@ void writeDeepFixture(const std::string &path, const FixtureImage &image, const 
 
 namespace {
 
+std::string bytesOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Where the size of the attribute is in the bytes of a file.
+std::size_t sizeOffset(const std::string &bytes, const std::string &path, const std::string &name,
+                       const std::string &type)
+{
+    const std::string nameAndType = name + '\0' + type + '\0';
+    const std::size_t at = bytes.find(nameAndType);
+    if (at == std::string::npos)
+        throw std::runtime_error(path + " has no attribute " + name + " of type " + type);
+    return at + nameAndType.size();
+}
+
 // Overwrites what follows the attribute's name and type in the file's
 // header: its size, then its value, little-endian.
 template <std::size_t N>
-void rewriteAttribute(const std::string &path, const std::string &nameAndType, const std::int32_t (&fields)[N])
+void rewriteAttribute(const std::string &path, const std::string &name, const std::string &type,
+                      const std::int32_t (&fields)[N])
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    const std::size_t at = bytes.find(nameAndType);
-    if (at == std::string::npos)
-        throw std::runtime_error(path + " has no attribute " + nameAndType.c_str());
-    std::memcpy(bytes.data() + at + nameAndType.size(), fields, sizeof fields);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::string bytes = bytesOf(path);
+    std::memcpy(bytes.data() + sizeOffset(bytes, path, name, type), fields, sizeof fields);
+    writeBytes(path, bytes);
 }
 
 } // namespace
 
 void claimPreviewSize(const std::string &path, int width, int height)
 {
-    rewriteAttribute(path, std::string("preview\0preview\0", 16),
-                     {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height});
+    rewriteAttribute(path, "preview", "preview", {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height});
 }
 
 void claimDataWindow(const std::string &path, const Imath::Box2i &window)
 {
-    rewriteAttribute(path, std::string("dataWindow\0box2i\0", 17),
-                     {16, window.min.x, window.min.y, window.max.x, window.max.y});
+    rewriteAttribute(path, "dataWindow", "box2i", {16, window.min.x, window.min.y, window.max.x, window.max.y});
 }
 
 void claimAttributeSize(const std::string &path, const std::string &name, const std::string &type,
                         std::int32_t size)
 {
-    rewriteAttribute(path, name + '\0' + type + '\0', {size});
+    rewriteAttribute(path, name, type, {size});
+}
+
+std::string attributeValue(const std::string &path, const std::string &name, const std::string &type)
+{
+    const std::string bytes = bytesOf(path);
+    const std::size_t at = sizeOffset(bytes, path, name, type);
+    std::int32_t size = 0;
+    std::memcpy(&size, bytes.data() + at, sizeof size);
+    return bytes.substr(at + sizeof size, std::size_t(size));
+}
+
+void replaceAttributeValue(const std::string &path, const std::string &name, const std::string &type,
+                           const std::string &value)
+{
+    std::string bytes = bytesOf(path);
+    const std::size_t at = sizeOffset(bytes, path, name, type);
+    std::int32_t size = 0;
+    std::memcpy(&size, bytes.data() + at, sizeof size);
+    const auto newSize = std::int32_t(value.size());
+    bytes.replace(at, sizeof size + std::size_t(size), std::string(reinterpret_cast<const char *>(&newSize), sizeof newSize) + value);
+    writeBytes(path, bytes);
+}
+
+namespace {
+
+// Takes the last byte, the null that ends a channel list, off the
+// attribute's value.
+void dropLastByte(const std::string &path, const std::string &name, const std::string &type)
+{
+    const std::string value = attributeValue(path, name, type);
+    replaceAttributeValue(path, name, type, value.substr(0, value.size() - 1));
+}
+
+void writeRgb(const std::string &path, const FixtureLayout &layout)
+{
+    writeFixture(path, FixtureImage{.channels = {{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}}}, layout);
+}
+
+} // namespace
+
+const std::vector<HeaderHole> &headerHoles()
+{
+    Imf::ChannelList rgb;
+    for (const char *name : {"R", "G", "B"})
+        rgb.insert(name, Imf::Channel(Imf::FLOAT));
+    static const std::vector<HeaderHole> holes = {
+        {"channels without the null that ends them",
+         [](const std::string &path) {
+             writeRgb(path, {});
+             dropLastByte(path, "channels", "chlist");
+         },
+         "its header: attribute 'channels' of type 'chlist' goes on past the 54 bytes it claims"},
+        {"a channel list under another name without the null that ends it",
+         [rgb](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::ChannelListAttribute>("layers", rgb)}});
+             dropLastByte(path, "layers", "chlist");
+         },
+         "its header: attribute 'layers' of type 'chlist' goes on past the 54 bytes it claims"},
+        {"a deep image state whose size covers a string after it that claims 2 GiB",
+         [](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::DeepImageStateAttribute>("deepImageState", Imf::DIS_TIDY),
+                                            namedAttribute<Imf::StringAttribute>("deepImageStateNote", "x")}});
+             claimAttributeSize(path, "deepImageStateNote", "string", 0x7fffffff);
+             // Its one byte, then the string's name, type, size and value.
+             claimAttributeSize(path, "deepImageState", "deepImageState", 1 + 19 + 7 + 4 + 1);
+         },
+         "its header: attribute 'deepImageState' of type 'deepImageState' ends after 1 of the 32 bytes it claims"},
+        {"an int whose size claims more than its value",
+         [](const std::string &path) {
+             writeRgb(path, {.chunkCount = 1});
+             claimAttributeSize(path, "chunkCount", "int", 8);
+         },
+         "its header: attribute 'chunkCount' of type 'int' ends after 4 of the 8 bytes it claims"},
+        {"an ID manifest, which OpenEXR reads past its size",
+         [](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::IDManifestAttribute>(
+                                 "manifest", Imf::CompressedIDManifest(Imf::IDManifest()))}});
+         },
+         "its header: attribute 'manifest' of type 'idmanifest' goes on past the "},
+        {"a preview larger than the file",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1});
+             claimPreviewSize(path, 16384, 32767);
+         },
+         "its header: attribute 'preview' of type 'preview' claims 2147418120 bytes, and the file holds "},
+        {"a preview larger than the file before a window of no pixels",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1});
+             claimPreviewSize(path, 16384, 32767);
+             claimDataWindow(path, Imath::Box2i({3, 0}, {0, 1}));
+         },
+         "its header: attribute 'preview' of type 'preview' claims 2147418120 bytes, and the file holds "},
+        {"a preview larger than the file after a chunk count larger than the file",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1, .chunkCount = 1});
+             claimPreviewSize(path, 16384, 32767);
+             claimAttributeSize(path, "chunkCount", "int", 0x73000004);
+         },
+         "its header: attribute 'chunkCount' of type 'int' claims 1929379844 bytes, and the file holds "},
+        {"a string larger than the file",
+         [](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::StringAttribute>("note", "x")}});
+             claimAttributeSize(path, "note", "string", 0x7fffffff);
+         },
+         "its header: attribute 'note' of type 'string' claims 2147483647 bytes, and the file holds "},
+        {"a preview of more pixels than its size",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1});
+             // 16384 x 32767 pixels, and one.
+             replaceAttributeValue(path, "preview", "preview", std::string("\0\x40\0\0\xff\x7f\0\0\0\0\0\0", 12));
+         },
+         "its header: attribute 'preview' of type 'preview': "},
+        {"a string of a string vector that claims 2 GiB",
+         [](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::StringVectorAttribute>("views", Imf::StringVector{"x"})}});
+             replaceAttributeValue(path, "views", "stringvector", "\xff\xff\xff\x7fx");
+         },
+         "its header: attribute 'views' of type 'stringvector': "},
+        {"a header cut short",
+         [](const std::string &path) {
+             writeRgb(path, {});
+             std::filesystem::resize_file(path, 100);
+         },
+         "its header: Early end of file"},
+    };
+    return holes;
 }

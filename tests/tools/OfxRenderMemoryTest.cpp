@@ -10,9 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,14 +41,25 @@ TEST(OfxRenderDeathTest, AFrameThatDoesNotFitInMemoryIsNamed)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// The reason as a regular expression of its own text.
+std::string literally(const std::string &reason)
+{
+    std::string pattern;
+    for (const char c : reason) {
+        if (std::strchr("\\^$.|?*+()[]{}", c))
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 // Files whose header makes OpenEXR take memory far beyond their frame, on a
 // node with a few hundred MiB to spare: a frame of one line in tiles 32768
 // lines tall (through OpenEXR's scanline interface a cache of 32 GiB) reads
-// within the cap; a 600-byte file whose preview image claims 2 GiB, which
-// OpenEXR's reader of whole files makes while it reads the header, is
-// refused with the reason before that, also when a later attribute of the
-// header is one OpenEXR refuses only once it has read them all, or an earlier
-// one has a size OpenEXR's two readers of headers read differently.
+// within the cap; files of a few hundred bytes whose header OpenEXR's two
+// readers read differently, or whose attribute claims 2 GiB, which OpenEXR's
+// reader of whole files made while it read the header, are refused with the
+// reason before that.
 TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
 {
     if (!kAddressSpaceCanBeCapped)
@@ -55,38 +69,22 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
     FixtureImage line;
     line.channels = {{"R", 0.1f, Imf::HALF}, {"G", 0.2f, Imf::HALF}, {"B", 0.3f, Imf::HALF}};
     line.dataWindow = line.displayWindow = {0, 0, 65536, 1};
-    const struct {
-        const char *name;
-        std::function<void()> write;
+    struct Row {
+        std::string name;
+        std::function<void(const std::string &)> write;
         int code;
-        const char *errors;
-    } rows[] = {
-        {"tiles far taller than the window",
-         [&] { writeFixture(in, line, {.tiles = Imf::TileDescription(64, 32768)}); }, 0, "^$"},
-        {"a preview image larger than the file",
-         [&] {
-             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
-             claimPreviewSize(in, 16384, 32767);
-         },
-         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
-        {"a preview image larger than the file before a window of no pixels",
-         [&] {
-             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
-             claimPreviewSize(in, 16384, 32767);
-             claimDataWindow(in, Imath::Box2i({3, 0}, {0, 1}));
-         },
-         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
-        {"a preview image larger than the file after a chunk count of a size OpenEXR reads otherwise",
-         [&] {
-             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1, .chunkCount = 1});
-             claimPreviewSize(in, 16384, 32767);
-             claimAttributeSize(in, "chunkCount", "int", 0x73000004);
-         },
-         1, "^ofx-render: cannot read .*in\\.exr: its header: .*'chunkCount': Invalid size 1929379844.*\n$"},
+        std::string errors;
     };
-    for (const auto &row : rows) {
+    std::vector<Row> rows = {
+        {"tiles far taller than the window",
+         [&](const std::string &path) { writeFixture(path, line, {.tiles = Imf::TileDescription(64, 32768)}); }, 0,
+         "^$"},
+    };
+    for (const HeaderHole &hole : headerHoles())
+        rows.push_back({hole.name, hole.write, 1, "^ofx-render: cannot read .*in\\.exr: " + literally(hole.reason)});
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        row.write();
+        row.write(in);
         EXPECT_EXIT(
             {
                 if (!capAddressSpace(std::uint64_t{256} << 20))
