@@ -75,16 +75,32 @@ Imf::Header headerOf(const FixtureImage &image)
     return header;
 }
 
-// The image's channels, their pixels kept in storage.
+// Where the pixel at the grid's origin would be, for OpenEXR, which indexes
+// a slice by the grid's coordinates: without pointer arithmetic outside the
+// pixels.
+char *gridOrigin(void *pixels, std::size_t offset)
+{
+    return reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(pixels) - offset);
+}
+
+// The image's channels, their pixels kept in storage: a flat channel's one
+// row for every row.
 Imf::FrameBuffer frameBufferOf(const FixtureImage &image, std::deque<std::vector<char>> &storage)
 {
     Imf::FrameBuffer buffer;
     for (const FixtureChannel &channel : image.channels) {
+        const std::size_t rowBytes = 4 * std::size_t(image.dataWindow.width / channel.sampling);
+        if (channel.step == 0) {
+            // Slice::Make would take a row stride of 0 for "the default".
+            storage.push_back(channelPixels(channel, rowBytes / 4));
+            const std::size_t origin = 4 * std::size_t(image.dataWindow.x / channel.sampling);
+            buffer.insert(channel.name, Imf::Slice(channel.type, gridOrigin(storage.back().data(), origin), 4, 0,
+                                                   channel.sampling, channel.sampling));
+            continue;
+        }
         storage.push_back(channelPixels(channel, sampleCount(image, channel)));
-        buffer.insert(channel.name,
-                      Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow), 4,
-                                       4 * std::size_t(image.dataWindow.width / channel.sampling), channel.sampling,
-                                       channel.sampling));
+        buffer.insert(channel.name, Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow), 4,
+                                                     rowBytes, channel.sampling, channel.sampling));
     }
     return buffer;
 }
@@ -97,14 +113,6 @@ void writeTiles(const std::string &path, const Imf::Header &header, const Imf::F
         for (int lx = 0; lx < file.numXLevels(); ++lx)
             if (file.isValidLevel(lx, ly))
                 file.writeTiles(0, file.numXTiles(lx) - 1, 0, file.numYTiles(ly) - 1, lx, ly);
-}
-
-// Where the pixel at the grid's origin would be, for OpenEXR, which indexes
-// a slice by the grid's coordinates: without pointer arithmetic outside the
-// pixels.
-char *gridOrigin(void *pixels, std::size_t offset)
-{
-    return reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(pixels) - offset);
 }
 
 // The deep frame buffer of the image's channels, one sample a pixel: each

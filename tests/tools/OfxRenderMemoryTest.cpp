@@ -6,6 +6,9 @@
 
 #include "Util/RunProgram.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,6 +95,48 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
                 std::_Exit(vexa::runProgram({OFX_RENDER_PATH, "--bundle", bundle(), "--input", in, "--output", out}));
             },
             testing::ExitedWithCode(row.code), row.errors);
+    }
+}
+
+// Caps the address space of the programs this process starts at bytes in
+// all, as prlimit --as does.
+bool capAddressSpaceAt(std::uint64_t bytes)
+{
+    const rlimit cap{bytes, RLIM_INFINITY};
+    return ::setrlimit(RLIMIT_AS, &cap) == 0;
+}
+
+// A file OpenEXR cannot decode in the memory there is is refused with its
+// name and the reason, however little or much there is: never a signal.
+// DWA's decoder, once an allocation for a band failed, went on to the next
+// band through the buffer it never made. The caps run from less than the
+// frame to more than the whole read takes.
+TEST(OfxRenderDeathTest, AFileThatDoesNotFitInMemoryIsRefusedUnderAnyCap)
+{
+    if (!kAddressSpaceCanBeCapped)
+        GTEST_SKIP() << kNoCap;
+    TempDir dir;
+    const std::string in = dir.file("in.exr"), out = dir.file("out.exr");
+    // Four bands of 64 MiB, which DWA sends through its run-length path but
+    // for R, G and B.
+    FixtureImage image;
+    image.channels = {{"R", 0.1f, Imf::FLOAT, 0}, {"G", 0.2f, Imf::FLOAT, 0}, {"B", 0.3f, Imf::FLOAT, 0}};
+    for (int layer = 0; layer < 13; ++layer)
+        image.channels.push_back({"layer" + std::to_string(layer) + ".A", 1, Imf::FLOAT, 0});
+    image.dataWindow = image.displayWindow = {0, 0, 4096, 1024};
+    writeFixture(in, image, {.compression = Imf::DWAB_COMPRESSION});
+    const auto exitedOrRefused = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+    };
+    for (std::uint64_t megabytes = 150; megabytes <= 500; megabytes += 50) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        EXPECT_EXIT(
+            {
+                if (!capAddressSpaceAt(megabytes * 1000000))
+                    std::_Exit(2);
+                std::_Exit(vexa::runProgram({OFX_RENDER_PATH, "--bundle", bundle(), "--input", in, "--output", out}));
+            },
+            exitedOrRefused, "^(ofx-render: cannot read [^\n]*in\\.exr: [^\n]+\n)?$");
     }
 }
 

@@ -17,6 +17,7 @@
 #include <ImfTiledInputPart.h>
 #include <ImathBox.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -158,9 +159,13 @@ vexa::ReplacingFile replacingFileFor(const std::string &path)
     }
 }
 
-// Reads the part's window into a frame. A tiled part is read tile by tile:
-// through InputPart, OpenEXR would first size a cache of the window's width
-// by a tile's height for every channel, however few lines the window has.
+// Reads the part's window into a frame, one block (a tile, or a band of the
+// lines its compression decodes at once) a call, so that the first block
+// OpenEXR cannot decode ends the read: within one call, its decoder goes on
+// to the next block, after memory ran out, through buffers it never made.
+// A tiled part is read through TiledInputPart: through InputPart, OpenEXR
+// would first size a cache of the window's width by a tile's height for
+// every channel, however few lines the window has.
 Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots)
 {
     const Imf::Header &header = file.header(0);
@@ -170,11 +175,15 @@ Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots
     if (header.type() == Imf::TILEDIMAGE) {
         Imf::TiledInputPart part(file, 0);
         part.setFrameBuffer(buffer);
-        part.readTiles(0, part.numXTiles(0) - 1, 0, part.numYTiles(0) - 1, 0, 0);
+        for (int y = 0; y < part.numYTiles(0); ++y)
+            for (int x = 0; x < part.numXTiles(0); ++x)
+                part.readTile(x, y, 0, 0);
     } else {
         Imf::InputPart part(file, 0);
         part.setFrameBuffer(buffer);
-        part.readPixels(window.min.y, window.max.y);
+        const int lines = linesPerBlock(header.compression());
+        for (std::int64_t y = window.min.y; y <= window.max.y; y += lines)
+            part.readPixels(int(y), int(std::min<std::int64_t>(y + lines - 1, window.max.y)));
     }
     return frame;
 }
