@@ -272,13 +272,22 @@ void claimAttributeSize(const std::string &path, const std::string &name, const 
     rewriteAttribute(path, name, type, {size});
 }
 
+namespace {
+
+// The size and value of the attribute, as bytes of the file.
+std::string sizeAndValue(const std::string &bytes, std::size_t at)
+{
+    std::int32_t size = 0;
+    std::memcpy(&size, bytes.data() + at, sizeof size);
+    return bytes.substr(at, sizeof size + std::size_t(size));
+}
+
+} // namespace
+
 std::string attributeValue(const std::string &path, const std::string &name, const std::string &type)
 {
     const std::string bytes = bytesOf(path);
-    const std::size_t at = sizeOffset(bytes, path, name, type);
-    std::int32_t size = 0;
-    std::memcpy(&size, bytes.data() + at, sizeof size);
-    return bytes.substr(at + sizeof size, std::size_t(size));
+    return sizeAndValue(bytes, sizeOffset(bytes, path, name, type)).substr(sizeof(std::int32_t));
 }
 
 void replaceAttributeValue(const std::string &path, const std::string &name, const std::string &type,
@@ -286,10 +295,9 @@ void replaceAttributeValue(const std::string &path, const std::string &name, con
 {
     std::string bytes = bytesOf(path);
     const std::size_t at = sizeOffset(bytes, path, name, type);
-    std::int32_t size = 0;
-    std::memcpy(&size, bytes.data() + at, sizeof size);
-    const auto newSize = std::int32_t(value.size());
-    bytes.replace(at, sizeof size + std::size_t(size), std::string(reinterpret_cast<const char *>(&newSize), sizeof newSize) + value);
+    const auto size = std::int32_t(value.size());
+    const std::string sizeBytes(reinterpret_cast<const char *>(&size), sizeof size);
+    bytes.replace(at, sizeAndValue(bytes, at).size(), sizeBytes + value);
     writeBytes(path, bytes);
 }
 
@@ -316,46 +324,48 @@ const std::vector<HeaderHole> &headerHoles()
     for (const char *name : {"R", "G", "B"})
         rgb.insert(name, Imf::Channel(Imf::FLOAT));
     static const std::vector<HeaderHole> holes = {
-        {"channels without the null that ends them",
+        {"channels without the null that ends them", "channels-without-their-end.exr",
          [](const std::string &path) {
              writeRgb(path, {});
              dropLastByte(path, "channels", "chlist");
          },
          "its header: attribute 'channels' of type 'chlist' goes on past the 54 bytes it claims"},
-        {"a channel list under another name without the null that ends it",
+        {"a channel list under another name without the null that ends it", "channel-list-without-its-end.exr",
          [rgb](const std::string &path) {
              writeRgb(path, {.attributes = {namedAttribute<Imf::ChannelListAttribute>("layers", rgb)}});
              dropLastByte(path, "layers", "chlist");
          },
          "its header: attribute 'layers' of type 'chlist' goes on past the 54 bytes it claims"},
         {"a deep image state whose size covers a string after it that claims 2 GiB",
+         "deep-image-state-over-a-string.exr",
          [](const std::string &path) {
-             writeRgb(path, {.attributes = {namedAttribute<Imf::DeepImageStateAttribute>("deepImageState", Imf::DIS_TIDY),
-                                            namedAttribute<Imf::StringAttribute>("deepImageStateNote", "x")}});
+             writeRgb(path,
+                      {.attributes = {namedAttribute<Imf::DeepImageStateAttribute>("deepImageState", Imf::DIS_TIDY),
+                                      namedAttribute<Imf::StringAttribute>("deepImageStateNote", "x")}});
              claimAttributeSize(path, "deepImageStateNote", "string", 0x7fffffff);
              // Its one byte, then the string's name, type, size and value.
              claimAttributeSize(path, "deepImageState", "deepImageState", 1 + 19 + 7 + 4 + 1);
          },
          "its header: attribute 'deepImageState' of type 'deepImageState' ends after 1 of the 32 bytes it claims"},
-        {"an int whose size claims more than its value",
+        {"an int whose size claims more than its value", "int-larger-than-its-value.exr",
          [](const std::string &path) {
              writeRgb(path, {.chunkCount = 1});
              claimAttributeSize(path, "chunkCount", "int", 8);
          },
          "its header: attribute 'chunkCount' of type 'int' ends after 4 of the 8 bytes it claims"},
-        {"an ID manifest, which OpenEXR reads past its size",
+        {"an ID manifest, which OpenEXR reads past its size", "id-manifest.exr",
          [](const std::string &path) {
              writeRgb(path, {.attributes = {namedAttribute<Imf::IDManifestAttribute>(
                                  "manifest", Imf::CompressedIDManifest(Imf::IDManifest()))}});
          },
          "its header: attribute 'manifest' of type 'idmanifest' goes on past the "},
-        {"a preview larger than the file",
+        {"a preview larger than the file", "preview-larger-than-the-file.exr",
          [](const std::string &path) {
              writeRgb(path, {.previewSide = 1});
              claimPreviewSize(path, 16384, 32767);
          },
          "its header: attribute 'preview' of type 'preview' claims 2147418120 bytes, and the file holds "},
-        {"a preview larger than the file before a window of no pixels",
+        {"a preview larger than the file before a window of no pixels", "preview-before-an-empty-window.exr",
          [](const std::string &path) {
              writeRgb(path, {.previewSide = 1});
              claimPreviewSize(path, 16384, 32767);
@@ -363,32 +373,34 @@ const std::vector<HeaderHole> &headerHoles()
          },
          "its header: attribute 'preview' of type 'preview' claims 2147418120 bytes, and the file holds "},
         {"a preview larger than the file after a chunk count larger than the file",
+         "chunk-count-larger-than-the-file.exr",
          [](const std::string &path) {
              writeRgb(path, {.previewSide = 1, .chunkCount = 1});
              claimPreviewSize(path, 16384, 32767);
              claimAttributeSize(path, "chunkCount", "int", 0x73000004);
          },
          "its header: attribute 'chunkCount' of type 'int' claims 1929379844 bytes, and the file holds "},
-        {"a string larger than the file",
+        {"a string larger than the file", "string-larger-than-the-file.exr",
          [](const std::string &path) {
              writeRgb(path, {.attributes = {namedAttribute<Imf::StringAttribute>("note", "x")}});
              claimAttributeSize(path, "note", "string", 0x7fffffff);
          },
          "its header: attribute 'note' of type 'string' claims 2147483647 bytes, and the file holds "},
-        {"a preview of more pixels than its size",
+        {"a preview of more pixels than its size", "preview-of-more-pixels-than-its-size.exr",
          [](const std::string &path) {
              writeRgb(path, {.previewSide = 1});
              // 16384 x 32767 pixels, and one.
              replaceAttributeValue(path, "preview", "preview", std::string("\0\x40\0\0\xff\x7f\0\0\0\0\0\0", 12));
          },
          "its header: attribute 'preview' of type 'preview': "},
-        {"a string of a string vector that claims 2 GiB",
+        {"a string of a string vector that claims 2 GiB", "string-vector-of-a-long-string.exr",
          [](const std::string &path) {
-             writeRgb(path, {.attributes = {namedAttribute<Imf::StringVectorAttribute>("views", Imf::StringVector{"x"})}});
+             writeRgb(path,
+                      {.attributes = {namedAttribute<Imf::StringVectorAttribute>("views", Imf::StringVector{"x"})}});
              replaceAttributeValue(path, "views", "stringvector", "\xff\xff\xff\x7fx");
          },
          "its header: attribute 'views' of type 'stringvector': "},
-        {"a header cut short",
+        {"a header cut short", "header-cut-short.exr",
          [](const std::string &path) {
              writeRgb(path, {});
              std::filesystem::resize_file(path, 100);

@@ -105,6 +105,8 @@ void replaceAttributeValue(const std::string &path, const std::string &name, con
 // 2 GiB from such files of a few hundred bytes before it found them short.
 struct HeaderHole {
     const char *name;
+    // The name of a file of it.
+    const char *file;
     std::function<void(const std::string &path)> write;
     // How the reason ofx-render refuses it with begins.
     std::string reason;
