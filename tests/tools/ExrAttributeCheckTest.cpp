@@ -1,8 +1,9 @@
-#include "ExrAttributeCheck.h"
 #include "ExrFixture.h"
+#include "Frame.h"
 
 #include "TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ImfChannelListAttribute.h>
@@ -39,10 +40,10 @@ TEST(ExrAttributeCheck, AnAttributeThatIsNotExactlyItsSizeIsRefused)
         SCOPED_TRACE(hole.name);
         hole.write(path);
         try {
-            checkAttributeSizes(path);
-            ADD_FAILURE() << "passed";
+            readExr(path);
+            ADD_FAILURE() << "read";
         } catch (const std::runtime_error &e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, hole.reason.size()), hole.reason) << e.what();
+            EXPECT_THAT(e.what(), testing::StartsWith("cannot read " + path + ": " + hole.reason));
         }
     }
 }
@@ -72,7 +73,7 @@ TEST(ExrAttributeCheck, AttributesOfEveryTypeThatAreTheirSizePass)
                       namedAttribute<Imf::TimeCodeAttribute>("timeCode", Imf::TimeCode()),
                       namedAttribute<Imf::V3dAttribute>("position", Imath::V3d(1, 2, 3)),
                   }});
-    EXPECT_NO_THROW(checkAttributeSizes(path));
+    EXPECT_EQ(readExr(path).pixels.size(), 4u * 4 * 2);
 }
 
 // A file that is not an OpenEXR file is left to the reader of whole files,
@@ -82,7 +83,13 @@ TEST(ExrAttributeCheck, AFileThatIsNotOpenExrIsLeftToTheReader)
     TempDir dir;
     const std::string path = dir.file("in.exr");
     std::ofstream(path) << std::string(400, 'x');
-    EXPECT_NO_THROW(checkAttributeSizes(path));
+    try {
+        readExr(path);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_THAT(e.what(), testing::StartsWith("cannot read " + path + ": "));
+        EXPECT_THAT(e.what(), testing::HasSubstr("is not an image file"));
+    }
 }
 
 } // namespace

@@ -6,16 +6,15 @@
 #include <ImfIO.h>
 #include <ImfName.h>
 #include <ImfOpaqueAttribute.h>
-#include <ImfStdIO.h>
 #include <ImfVersion.h>
 #include <ImfXdr.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -98,14 +97,12 @@ void checkAttribute(Imf::IStream &file, const std::string &name, std::uintmax_t 
 
 } // namespace
 
-void checkAttributeSizes(const std::string &path)
+void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize)
 {
     // OpenEXR knows the types of its attributes only once they are
     // registered, which making a header does first; until then it would read
     // each value as opaque bytes of its size.
     Imf::staticInitialize();
-    Imf::StdIFStream file(path.c_str());
-    const std::uintmax_t fileSize = std::filesystem::file_size(path);
     char magic[4];
     int version = 0;
     try {

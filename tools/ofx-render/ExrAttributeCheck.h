@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include <ImfForward.h>
+
+#include <cstdint>
 
 // Refuses an OpenEXR file whose header OpenEXR's two readers would read
 // differently, before either makes anything of it. An attribute is its name,
@@ -12,8 +14,9 @@
 // the reader of whole files goes on to read other bytes as attributes, and
 // made 2 GiB from files of a few hundred bytes. So every attribute's value is
 // read here by OpenEXR's own reader for its type, from no more than the size
-// it claims, and the file is refused where a size goes beyond the file or a
-// reader does not take exactly that size. A file that is not an OpenEXR file
-// is left to the reader of whole files, which says so. Throws
-// std::runtime_error with the reason.
-void checkAttributeSizes(const std::string &path);
+// it claims, and the file is refused where a size goes beyond the file's
+// fileSize bytes or a reader does not take exactly that size. A file that is
+// not an OpenEXR file is left to the reader of whole files, which says so.
+// Reads the file from the start of the stream and leaves it anywhere;
+// throws std::runtime_error with the reason.
+void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize);

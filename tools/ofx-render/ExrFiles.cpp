@@ -14,6 +14,7 @@
 #include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfPartType.h>
+#include <ImfStdIO.h>
 #include <ImfTiledInputPart.h>
 #include <ImathBox.h>
 
@@ -21,7 +22,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
+#include <fstream>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -188,6 +189,16 @@ Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots
     return frame;
 }
 
+// The size of the opened file, which it is read from the start of.
+std::uintmax_t openedFileSize(std::ifstream &opened)
+{
+    const std::streamoff size = opened.seekg(0, std::ios::end).tellg();
+    opened.seekg(0);
+    if (size < 0 || !opened)
+        throw std::runtime_error("it cannot be read from anywhere but its start");
+    return std::uintmax_t(size);
+}
+
 } // namespace
 
 Frame readExr(const std::string &path)
@@ -195,17 +206,25 @@ Frame readExr(const std::string &path)
     // What the file claims so far, named when OpenEXR runs out of memory on it.
     std::string claim = "what its header claims";
     try {
-        checkAttributeSizes(path);
+        // The file is opened once: what is checked is what is read.
+        std::ifstream opened(path, std::ios::binary);
+        if (!opened)
+            throw std::system_error(errno, std::generic_category());
+        const std::uintmax_t fileSize = openedFileSize(opened);
+        Imf::StdIFStream stream(opened, path.c_str());
+        checkAttributeSizes(stream, fileSize);
+        stream.clear();
+        stream.seekg(0);
         // OpenEXR then refuses a larger window or tile while it reads the
         // header.
         Imf::Header::setMaxImageSize(kMaxFrameSide, kMaxFrameSide);
         Imf::Header::setMaxTileSize(kMaxFrameSide, kMaxFrameSide);
-        Imf::MultiPartInputFile file(path.c_str());
+        Imf::MultiPartInputFile file(stream);
         if (file.parts() != 1)
             throw std::runtime_error("it is a multipart file of " + std::to_string(file.parts()) +
                                      " parts, and ofx-render reads a file of one part");
         const Imf::Header &header = file.header(0);
-        checkPart(header, std::filesystem::file_size(path));
+        checkPart(header, fileSize);
         claim = partClaim(header);
         const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
         Frame frame = readPart(file, slots);
