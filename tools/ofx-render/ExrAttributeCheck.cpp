@@ -103,6 +103,10 @@ void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize)
     // registered, which making a header does first; until then it would read
     // each value as opaque bytes of its size.
     Imf::staticInitialize();
+    // Only the framing is walked here, as the reader of whole files walks
+    // it: the magic number and version, then each attribute's name, type
+    // and size, read with OpenEXR's own routines; every value is OpenEXR's
+    // to read.
     char magic[4];
     int version = 0;
     try {
@@ -121,7 +125,7 @@ void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize)
             more = Imf::isMultiPart(version) && !empty;
         }
     } catch (const Iex::BaseExc &e) {
-        // The file ends within the header.
+        // The file ends, or cannot be read, within the header.
         throw refusal(e.what());
     }
 }
