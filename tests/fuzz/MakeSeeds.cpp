@@ -290,12 +290,11 @@ void exrs()
 
 // The ways an OpenEXR file stores its pixels, so that the fuzzer starts in
 // each of OpenEXR's readers: tiles, with more levels, a preview image in the
-// header, each compression, deep scanlines and tiles, and blocks far larger
-// than the window (tiles taller than it, the 256 lines DWAB decodes at once)
-// and a preview image larger than the file, before a window OpenEXR refuses
-// once it has read the whole header or after a chunk count whose size
-// OpenEXR's two readers of headers read differently, which ofx-render
-// refuses.
+// header, each compression, deep scanlines and tiles, extra channels sampled
+// at every other pixel, and blocks far larger than the window (tiles taller
+// than it, the 256 lines DWAB decodes at once); and each kind of header
+// attribute that OpenEXR's two readers read differently or that claims
+// more than the file holds, which ofx-render refuses.
 void exrLayouts()
 {
     FixtureImage rgba;
@@ -308,12 +307,12 @@ void exrLayouts()
     writeFixture(at("ripmapped.exr"), rgba,
                  {.compression = Imf::PIZ_COMPRESSION, .tiles = Imf::TileDescription(4, 2, Imf::RIPMAP_LEVELS)});
     writeFixture(at("preview.exr"), rgba, {.previewSide = 2});
-    writeFixture(at("preview-larger-than-the-file.exr"), rgba, {.previewSide = 1});
-    claimPreviewSize(at("preview-larger-than-the-file.exr"), 16384, 32767);
-    claimDataWindow(at("preview-larger-than-the-file.exr"), Imath::Box2i({5, 2}, {1, 3}));
-    writeFixture(at("preview-after-a-chunk-count-read-otherwise.exr"), rgba, {.previewSide = 1, .chunkCount = 1});
-    claimPreviewSize(at("preview-after-a-chunk-count-read-otherwise.exr"), 16384, 32767);
-    claimAttributeSize(at("preview-after-a-chunk-count-read-otherwise.exr"), "chunkCount", "int", 0x73000004);
+    for (const HeaderHole &hole : headerHoles())
+        hole.write(at(hole.file));
+    FixtureImage subsampled = rgba;
+    subsampled.dataWindow = {0, 2, 4, 2};
+    subsampled.channels.push_back({"Z", 2, Imf::FLOAT, 0.001f, 2});
+    writeFixture(at("subsampled.exr"), subsampled, {.compression = Imf::NO_COMPRESSION});
     const std::pair<const char *, Imf::Compression> compressions[] = {
         {"none", Imf::NO_COMPRESSION}, {"rle", Imf::RLE_COMPRESSION},     {"zips", Imf::ZIPS_COMPRESSION},
         {"piz", Imf::PIZ_COMPRESSION}, {"pxr24", Imf::PXR24_COMPRESSION}, {"b44a", Imf::B44A_COMPRESSION},

@@ -1,6 +1,9 @@
 #include "ExrFixture.h"
 
 #include <ImfChannelList.h>
+#include <ImfChannelListAttribute.h>
+#include <ImfDeepImageStateAttribute.h>
+#include <ImfIDManifestAttribute.h>
 #include <ImfDeepFrameBuffer.h>
 #include <ImfDeepScanLineOutputFile.h>
 #include <ImfDeepTiledOutputFile.h>
@@ -12,12 +15,15 @@
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
 #include <ImfPreviewImage.h>
+#include <ImfStringAttribute.h>
+#include <ImfStringVectorAttribute.h>
 #include <ImfTiledOutputFile.h>
 #include <half.h>
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -54,22 +60,47 @@ std::size_t pixelCount(const FixtureImage &image)
     return std::size_t(image.dataWindow.width) * std::size_t(image.dataWindow.height);
 }
 
+// The pixels the channel samples in the image's data window.
+std::size_t sampleCount(const FixtureImage &image, const FixtureChannel &channel)
+{
+    return std::size_t(image.dataWindow.width / channel.sampling) *
+           std::size_t(image.dataWindow.height / channel.sampling);
+}
+
 Imf::Header headerOf(const FixtureImage &image)
 {
     Imf::Header header(boxOf(image.displayWindow), boxOf(image.dataWindow), image.pixelAspectRatio);
     for (const FixtureChannel &channel : image.channels)
-        header.channels().insert(channel.name, Imf::Channel(channel.type));
+        header.channels().insert(channel.name, Imf::Channel(channel.type, channel.sampling, channel.sampling));
     return header;
 }
 
-// The image's channels, their pixels kept in storage.
+// Where the pixel at the grid's origin would be, for OpenEXR, which indexes
+// a slice by the grid's coordinates: without pointer arithmetic outside the
+// pixels.
+char *gridOrigin(void *pixels, std::size_t offset)
+{
+    return reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(pixels) - offset);
+}
+
+// The image's channels, their pixels kept in storage: a flat channel's one
+// row for every row.
 Imf::FrameBuffer frameBufferOf(const FixtureImage &image, std::deque<std::vector<char>> &storage)
 {
     Imf::FrameBuffer buffer;
     for (const FixtureChannel &channel : image.channels) {
-        storage.push_back(channelPixels(channel, pixelCount(image)));
-        buffer.insert(channel.name, Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow),
-                                                     4, 4 * std::size_t(image.dataWindow.width)));
+        const std::size_t rowBytes = 4 * std::size_t(image.dataWindow.width / channel.sampling);
+        if (channel.step == 0) {
+            // Slice::Make would take a row stride of 0 for "the default".
+            storage.push_back(channelPixels(channel, rowBytes / 4));
+            const std::size_t origin = 4 * std::size_t(image.dataWindow.x / channel.sampling);
+            buffer.insert(channel.name, Imf::Slice(channel.type, gridOrigin(storage.back().data(), origin), 4, 0,
+                                                   channel.sampling, channel.sampling));
+            continue;
+        }
+        storage.push_back(channelPixels(channel, sampleCount(image, channel)));
+        buffer.insert(channel.name, Imf::Slice::Make(channel.type, storage.back().data(), boxOf(image.dataWindow), 4,
+                                                     rowBytes, channel.sampling, channel.sampling));
     }
     return buffer;
 }
@@ -82,14 +113,6 @@ void writeTiles(const std::string &path, const Imf::Header &header, const Imf::F
         for (int lx = 0; lx < file.numXLevels(); ++lx)
             if (file.isValidLevel(lx, ly))
                 file.writeTiles(0, file.numXTiles(lx) - 1, 0, file.numYTiles(ly) - 1, lx, ly);
-}
-
-// Where the pixel at the grid's origin would be, for OpenEXR, which indexes
-// a slice by the grid's coordinates: without pointer arithmetic outside the
-// pixels.
-char *gridOrigin(void *pixels, std::size_t offset)
-{
-    return reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(pixels) - offset);
 }
 
 // The deep frame buffer of the image's channels, one sample a pixel: each
@@ -119,7 +142,7 @@ Imf::DeepFrameBuffer deepFrameBufferOf(const FixtureImage &image, std::deque<std
 
 float fixtureValue(const FixtureChannel &channel, std::size_t pixel)
 {
-    return channel.value + float(pixel) / 1000.0f;
+    return channel.value + float(pixel) * channel.step;
 }
 
 void writeFixture(const std::string &path, const std::vector<FixtureImage> &parts)
@@ -161,6 +184,8 @@ void writeFixture(const std::string &path, const FixtureImage &image, const Fixt
         header.setPreviewImage(Imf::PreviewImage(unsigned(*layout.previewSide), unsigned(*layout.previewSide)));
     if (layout.chunkCount)
         header.setChunkCount(*layout.chunkCount);
+    for (const auto &[name, attribute] : layout.attributes)
+        header.insert(name, *attribute);
     std::deque<std::vector<char>> pixels;
     const Imf::FrameBuffer buffer = frameBufferOf(image, pixels);
     if (layout.tiles) {
@@ -196,36 +221,191 @@ void writeDeepFixture(const std::string &path, const FixtureImage &image, const 
 
 namespace {
 
+std::string bytesOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Where the size of the attribute is in the bytes of a file.
+std::size_t sizeOffset(const std::string &bytes, const std::string &path, const std::string &name,
+                       const std::string &type)
+{
+    const std::string nameAndType = name + '\0' + type + '\0';
+    const std::size_t at = bytes.find(nameAndType);
+    if (at == std::string::npos)
+        throw std::runtime_error(path + " has no attribute " + name + " of type " + type);
+    return at + nameAndType.size();
+}
+
 // Overwrites what follows the attribute's name and type in the file's
 // header: its size, then its value, little-endian.
 template <std::size_t N>
-void rewriteAttribute(const std::string &path, const std::string &nameAndType, const std::int32_t (&fields)[N])
+void rewriteAttribute(const std::string &path, const std::string &name, const std::string &type,
+                      const std::int32_t (&fields)[N])
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    const std::size_t at = bytes.find(nameAndType);
-    if (at == std::string::npos)
-        throw std::runtime_error(path + " has no attribute " + nameAndType.c_str());
-    std::memcpy(bytes.data() + at + nameAndType.size(), fields, sizeof fields);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::string bytes = bytesOf(path);
+    std::memcpy(bytes.data() + sizeOffset(bytes, path, name, type), fields, sizeof fields);
+    writeBytes(path, bytes);
 }
 
 } // namespace
 
 void claimPreviewSize(const std::string &path, int width, int height)
 {
-    rewriteAttribute(path, std::string("preview\0preview\0", 16),
-                     {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height});
+    rewriteAttribute(path, "preview", "preview", {std::int32_t(8 + 4 * std::int64_t{width} * height), width, height});
 }
 
 void claimDataWindow(const std::string &path, const Imath::Box2i &window)
 {
-    rewriteAttribute(path, std::string("dataWindow\0box2i\0", 17),
-                     {16, window.min.x, window.min.y, window.max.x, window.max.y});
+    rewriteAttribute(path, "dataWindow", "box2i", {16, window.min.x, window.min.y, window.max.x, window.max.y});
 }
 
 void claimAttributeSize(const std::string &path, const std::string &name, const std::string &type,
                         std::int32_t size)
 {
-    rewriteAttribute(path, name + '\0' + type + '\0', {size});
+    rewriteAttribute(path, name, type, {size});
+}
+
+namespace {
+
+// The size and value of the attribute, as bytes of the file.
+std::string sizeAndValue(const std::string &bytes, std::size_t at)
+{
+    std::int32_t size = 0;
+    std::memcpy(&size, bytes.data() + at, sizeof size);
+    return bytes.substr(at, sizeof size + std::size_t(size));
+}
+
+} // namespace
+
+std::string attributeValue(const std::string &path, const std::string &name, const std::string &type)
+{
+    const std::string bytes = bytesOf(path);
+    return sizeAndValue(bytes, sizeOffset(bytes, path, name, type)).substr(sizeof(std::int32_t));
+}
+
+void replaceAttributeValue(const std::string &path, const std::string &name, const std::string &type,
+                           const std::string &value)
+{
+    std::string bytes = bytesOf(path);
+    const std::size_t at = sizeOffset(bytes, path, name, type);
+    const auto size = std::int32_t(value.size());
+    const std::string sizeBytes(reinterpret_cast<const char *>(&size), sizeof size);
+    bytes.replace(at, sizeAndValue(bytes, at).size(), sizeBytes + value);
+    writeBytes(path, bytes);
+}
+
+namespace {
+
+// Takes the last byte, the null that ends a channel list, off the
+// attribute's value.
+void dropLastByte(const std::string &path, const std::string &name, const std::string &type)
+{
+    const std::string value = attributeValue(path, name, type);
+    replaceAttributeValue(path, name, type, value.substr(0, value.size() - 1));
+}
+
+void writeRgb(const std::string &path, const FixtureLayout &layout)
+{
+    writeFixture(path, FixtureImage{.channels = {{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}}}, layout);
+}
+
+} // namespace
+
+const std::vector<HeaderHole> &headerHoles()
+{
+    Imf::ChannelList rgb;
+    for (const char *name : {"R", "G", "B"})
+        rgb.insert(name, Imf::Channel(Imf::FLOAT));
+    static const std::vector<HeaderHole> holes = {
+        {"channels without the null that ends them", "channels-without-their-end.exr",
+         [](const std::string &path) {
+             writeRgb(path, {});
+             dropLastByte(path, "channels", "chlist");
+         },
+         "its header: attribute 'channels' of type 'chlist' goes on past the 54 bytes it claims"},
+        {"a channel list under another name without the null that ends it", "channel-list-without-its-end.exr",
+         [rgb](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::ChannelListAttribute>("layers", rgb)}});
+             dropLastByte(path, "layers", "chlist");
+         },
+         "its header: attribute 'layers' of type 'chlist' goes on past the 54 bytes it claims"},
+        {"a deep image state whose size covers a string after it that claims 2 GiB",
+         "deep-image-state-over-a-string.exr",
+         [](const std::string &path) {
+             writeRgb(path,
+                      {.attributes = {namedAttribute<Imf::DeepImageStateAttribute>("deepImageState", Imf::DIS_TIDY),
+                                      namedAttribute<Imf::StringAttribute>("deepImageStateNote", "x")}});
+             claimAttributeSize(path, "deepImageStateNote", "string", 0x7fffffff);
+             // Its one byte, then the string's name, type, size and value.
+             claimAttributeSize(path, "deepImageState", "deepImageState", 1 + 19 + 7 + 4 + 1);
+         },
+         "its header: attribute 'deepImageState' of type 'deepImageState' ends after 1 of the 32 bytes it claims"},
+        {"an int whose size claims more than its value", "int-larger-than-its-value.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.chunkCount = 1});
+             claimAttributeSize(path, "chunkCount", "int", 8);
+         },
+         "its header: attribute 'chunkCount' of type 'int' ends after 4 of the 8 bytes it claims"},
+        {"an ID manifest, which OpenEXR reads past its size", "id-manifest.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::IDManifestAttribute>(
+                                 "manifest", Imf::CompressedIDManifest(Imf::IDManifest()))}});
+         },
+         "its header: attribute 'manifest' of type 'idmanifest' goes on past the "},
+        {"a preview larger than the file", "preview-larger-than-the-file.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1});
+             claimPreviewSize(path, 16384, 32767);
+         },
+         "its header: attribute 'preview' of type 'preview' claims 2147418120 bytes, and the file holds "},
+        {"a preview larger than the file before a window of no pixels", "preview-before-an-empty-window.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1});
+             claimPreviewSize(path, 16384, 32767);
+             claimDataWindow(path, Imath::Box2i({3, 0}, {0, 1}));
+         },
+         "its header: attribute 'preview' of type 'preview' claims 2147418120 bytes, and the file holds "},
+        {"a preview larger than the file after a chunk count larger than the file",
+         "chunk-count-larger-than-the-file.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1, .chunkCount = 1});
+             claimPreviewSize(path, 16384, 32767);
+             claimAttributeSize(path, "chunkCount", "int", 0x73000004);
+         },
+         "its header: attribute 'chunkCount' of type 'int' claims 1929379844 bytes, and the file holds "},
+        {"a string larger than the file", "string-larger-than-the-file.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.attributes = {namedAttribute<Imf::StringAttribute>("note", "x")}});
+             claimAttributeSize(path, "note", "string", 0x7fffffff);
+         },
+         "its header: attribute 'note' of type 'string' claims 2147483647 bytes, and the file holds "},
+        {"a preview of more pixels than its size", "preview-of-more-pixels-than-its-size.exr",
+         [](const std::string &path) {
+             writeRgb(path, {.previewSide = 1});
+             // 16384 x 32767 pixels, and one.
+             replaceAttributeValue(path, "preview", "preview", std::string("\0\x40\0\0\xff\x7f\0\0\0\0\0\0", 12));
+         },
+         "its header: attribute 'preview' of type 'preview': "},
+        {"a string of a string vector that claims 2 GiB", "string-vector-of-a-long-string.exr",
+         [](const std::string &path) {
+             writeRgb(path,
+                      {.attributes = {namedAttribute<Imf::StringVectorAttribute>("views", Imf::StringVector{"x"})}});
+             replaceAttributeValue(path, "views", "stringvector", "\xff\xff\xff\x7fx");
+         },
+         "its header: attribute 'views' of type 'stringvector': "},
+        {"a header cut short", "header-cut-short.exr",
+         [](const std::string &path) {
+             writeRgb(path, {});
+             std::filesystem::resize_file(path, 100);
+         },
+         "its header: Early end of file"},
+    };
+    return holes;
 }

@@ -3,21 +3,28 @@
 #include "Frame.h"
 
 #include <ImathBox.h>
+#include <ImfAttribute.h>
 #include <ImfCompression.h>
 #include <ImfPixelType.h>
 #include <ImfTileDescription.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One channel of a fixture image: pixel i of the data window, counted row by
-// row from the top, holds value + i / 1000 (value itself for integers).
+// row from the top, holds value + i * step (value itself for integers). A
+// channel sampled every sampling pixels across and down holds only those.
 struct FixtureChannel {
     std::string name;
     float value = 0;
     Imf::PixelType type = Imf::FLOAT;
+    float step = 0.001f;
+    int sampling = 1;
 };
 
 // One image, or part, of a fixture file.
@@ -53,7 +60,17 @@ struct FixtureLayout {
     std::optional<int> previewSide = std::nullopt;
     // The count of its blocks in the header, as a multipart file has it.
     std::optional<int> chunkCount = std::nullopt;
+    // More attributes of its header, by name.
+    std::vector<std::pair<std::string, std::shared_ptr<const Imf::Attribute>>> attributes = {};
 };
+
+// An attribute for FixtureLayout::attributes.
+template <class T, class... Args>
+std::pair<std::string, std::shared_ptr<const Imf::Attribute>> namedAttribute(const std::string &name,
+                                                                              Args &&...args)
+{
+    return {name, std::make_shared<T>(std::forward<Args>(args)...)};
+}
 
 // Writes a file of one part of the image, laid out so.
 void writeFixture(const std::string &path, const FixtureImage &image, const FixtureLayout &layout);
@@ -73,3 +90,27 @@ void claimDataWindow(const std::string &path, const Imath::Box2i &window);
 // value takes.
 void claimAttributeSize(const std::string &path, const std::string &name, const std::string &type,
                         std::int32_t size);
+
+// The bytes of the value of the attribute of a fixture's header.
+std::string attributeValue(const std::string &path, const std::string &name, const std::string &type);
+
+// Puts value in place of the value of the attribute of a fixture's header,
+// and its length in place of the attribute's size. What follows the header
+// moves with it: only a file refused for its header still reads.
+void replaceAttributeValue(const std::string &path, const std::string &name, const std::string &type,
+                           const std::string &value);
+
+// A file whose header OpenEXR's two readers read differently, or claims
+// more than the file holds: OpenEXR's reader of whole files made up to
+// 2 GiB from such files of a few hundred bytes before it found them short.
+struct HeaderHole {
+    const char *name;
+    // The name of a file of it.
+    const char *file;
+    std::function<void(const std::string &path)> write;
+    // How the reason ofx-render refuses it with begins.
+    std::string reason;
+};
+
+// One of each kind, for every attribute type that shows one.
+const std::vector<HeaderHole> &headerHoles();

@@ -139,7 +139,8 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
     };
     // With depth and alpha, OpenEXR's scanline interface would flatten it.
     const FixtureImage deepImage = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f}, {"Z", 2}});
-    const std::string beyondTheFrame = " takes more than 64 MiB and more than 4 times the memory of its frame of ";
+    const std::string beyondTheFrame = " takes more than 64 MiB, and decoding it more than 4 times the memory of its "
+                                       "frame of ";
     const struct {
         const char *name;
         std::function<void()> write;
@@ -159,11 +160,110 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
          },
          "each band of 256 lines that its compression decodes at once" + beyondTheFrame +
              "32768 x 1 pixels"},
+        {"ZIP's band of 16 lines, far taller than the window",
+         [&] {
+             std::vector<FixtureChannel> channels = rgba.channels;
+             for (int layer = 0; layer < 16; ++layer)
+                 channels.push_back({"aov" + std::to_string(layer), 0.5f, Imf::FLOAT, 0});
+             writeFixture(in, line(channels, 65536), {.compression = Imf::ZIP_COMPRESSION});
+         },
+         "each band of 16 lines that its compression decodes at once" + beyondTheFrame + "65536 x 1 pixels"},
+        // Its band of 80 MiB is four frames, which DWA holds five times over.
+        {"a DWA band whose decoding takes far more than the frame",
+         [&] {
+             FixtureImage image = line({{"R", 0.1f, Imf::FLOAT, 0},
+                                        {"G", 0.2f, Imf::FLOAT, 0},
+                                        {"B", 0.3f, Imf::FLOAT, 0},
+                                        {"A", 1, Imf::FLOAT, 0},
+                                        {"Z", 2, Imf::FLOAT, 0}},
+                                       16384);
+             image.dataWindow.height = image.displayWindow.height = 80;
+             writeFixture(in, image, {.compression = Imf::DWAB_COMPRESSION});
+         },
+         "each band of 256 lines that its compression decodes at once" + beyondTheFrame + "16384 x 80 pixels"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         row.write();
         expectInputRefused(dir, row.reason);
+    }
+}
+
+// Files at the edge of what ofx-render takes read as they were written: a
+// DWA band of exactly 64 MiB for a frame of one line; a flat picture that
+// ZIP packs a thousand times over; extra channels sampled at every other
+// pixel, which take a quarter of what they would at each.
+TEST(ExrFiles, FilesAtTheEdgeOfTheBoundsRead)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    const auto image = [](std::vector<FixtureChannel> channels, int width, int height) {
+        FixtureImage image = imageOf(std::move(channels));
+        image.dataWindow = image.displayWindow = {0, 0, width, height};
+        return image;
+    };
+    const auto flat = [](const char *name, float value, Imf::PixelType type) {
+        return FixtureChannel{name, value, type, 0};
+    };
+    FixtureImage subsampled = image({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}}, 64, 64);
+    for (const char *name : {"Z", "id", "motion.u", "motion.v"})
+        subsampled.channels.push_back({name, 0.5f, Imf::FLOAT, 0.001f, 2});
+    const struct {
+        const char *name;
+        FixtureImage image;
+        Imf::Compression compression;
+    } rows[] = {
+        {"a DWA band of 64 MiB",
+         image({flat("R", 0.1f, Imf::FLOAT), flat("G", 0.2f, Imf::FLOAT), flat("B", 0.3f, Imf::FLOAT),
+                flat("A", 1, Imf::FLOAT)},
+               16384, 1),
+         Imf::DWAB_COMPRESSION},
+        {"a flat 4096 x 4096 picture in ZIP",
+         image({flat("R", 0.1f, Imf::HALF), flat("G", 0.2f, Imf::HALF), flat("B", 0.3f, Imf::HALF)}, 4096, 4096),
+         Imf::ZIP_COMPRESSION},
+        {"extra channels sampled at every other pixel", subsampled, Imf::NO_COMPRESSION},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFixture(path, row.image, {.compression = row.compression});
+        const Frame frame = readExr(path);
+        EXPECT_EQ(frame.dataWindow, row.image.dataWindow);
+        const std::size_t pixels = std::size_t(row.image.dataWindow.width) * std::size_t(row.image.dataWindow.height);
+        ASSERT_EQ(frame.pixels.size(), 4 * pixels);
+        for (const std::size_t i : {std::size_t{0}, pixels / 2 + 1, pixels - 1})
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(frame.pixels[4 * i + c], fixtureValue(row.image.channels[c], i), 1e-3f)
+                    << "pixel " << i << " component " << c;
+    }
+}
+
+// Each compression reads into the frame what was written, band by band,
+// also where the window starts off the origin and its height is no
+// multiple of the lines the compression decodes at once.
+TEST(ExrFiles, EveryCompressionReadsItsWholeWindow)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    FixtureImage image = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"A", 0.5f, Imf::HALF}});
+    image.dataWindow = {-3, -37, 40, 301};
+    image.displayWindow = {0, 0, 40, 200};
+    const std::size_t pixels = 40 * 301;
+    for (int compression = 0; compression < Imf::NUM_COMPRESSION_METHODS; ++compression) {
+        SCOPED_TRACE("compression " + std::to_string(compression));
+        writeFixture(path, image, {.compression = Imf::Compression(compression)});
+        const Frame frame = readExr(path);
+        ASSERT_EQ(frame.pixels.size(), 4 * pixels);
+        // DWA codes R, G and B lossily, and PXR24 keeps 24 of a float's 32
+        // bits: near, not equal.
+        const float tolerance = compression == Imf::DWAA_COMPRESSION || compression == Imf::DWAB_COMPRESSION ? 0.05f
+                                : compression == Imf::PXR24_COMPRESSION                                     ? 1e-4f
+                                                                                                            : 0;
+        for (std::size_t i = 0; i < pixels; ++i)
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float expected = fixtureValue(image.channels[c], i);
+                ASSERT_NEAR(frame.pixels[4 * i + c], expected, tolerance * expected)
+                    << "pixel " << i << " component " << c;
+            }
     }
 }
 

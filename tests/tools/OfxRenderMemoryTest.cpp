@@ -6,13 +6,19 @@
 
 #include "Util/RunProgram.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,14 +44,25 @@ TEST(OfxRenderDeathTest, AFrameThatDoesNotFitInMemoryIsNamed)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// The reason as a regular expression of its own text.
+std::string literally(const std::string &reason)
+{
+    std::string pattern;
+    for (const char c : reason) {
+        if (std::strchr("\\^$.|?*+()[]{}", c))
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 // Files whose header makes OpenEXR take memory far beyond their frame, on a
 // node with a few hundred MiB to spare: a frame of one line in tiles 32768
 // lines tall (through OpenEXR's scanline interface a cache of 32 GiB) reads
-// within the cap; a 600-byte file whose preview image claims 2 GiB, which
-// OpenEXR's reader of whole files makes while it reads the header, is
-// refused with the reason before that, also when a later attribute of the
-// header is one OpenEXR refuses only once it has read them all, or an earlier
-// one has a size OpenEXR's two readers of headers read differently.
+// within the cap; files of a few hundred bytes whose header OpenEXR's two
+// readers read differently, or whose attribute claims 2 GiB, which OpenEXR's
+// reader of whole files made while it read the header, are refused with the
+// reason before that.
 TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
 {
     if (!kAddressSpaceCanBeCapped)
@@ -55,38 +72,22 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
     FixtureImage line;
     line.channels = {{"R", 0.1f, Imf::HALF}, {"G", 0.2f, Imf::HALF}, {"B", 0.3f, Imf::HALF}};
     line.dataWindow = line.displayWindow = {0, 0, 65536, 1};
-    const struct {
-        const char *name;
-        std::function<void()> write;
+    struct Row {
+        std::string name;
+        std::function<void(const std::string &)> write;
         int code;
-        const char *errors;
-    } rows[] = {
-        {"tiles far taller than the window",
-         [&] { writeFixture(in, line, {.tiles = Imf::TileDescription(64, 32768)}); }, 0, "^$"},
-        {"a preview image larger than the file",
-         [&] {
-             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
-             claimPreviewSize(in, 16384, 32767);
-         },
-         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
-        {"a preview image larger than the file before a window of no pixels",
-         [&] {
-             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1});
-             claimPreviewSize(in, 16384, 32767);
-             claimDataWindow(in, Imath::Box2i({3, 0}, {0, 1}));
-         },
-         1, "^ofx-render: cannot read .*in\\.exr: its header: .*preview 16384 x 32767\n$"},
-        {"a preview image larger than the file after a chunk count of a size OpenEXR reads otherwise",
-         [&] {
-             writeFixture(in, FixtureImage{.channels = line.channels}, {.previewSide = 1, .chunkCount = 1});
-             claimPreviewSize(in, 16384, 32767);
-             claimAttributeSize(in, "chunkCount", "int", 0x73000004);
-         },
-         1, "^ofx-render: cannot read .*in\\.exr: its header: .*'chunkCount': Invalid size 1929379844.*\n$"},
+        std::string errors;
     };
-    for (const auto &row : rows) {
+    std::vector<Row> rows = {
+        {"tiles far taller than the window",
+         [&](const std::string &path) { writeFixture(path, line, {.tiles = Imf::TileDescription(64, 32768)}); }, 0,
+         "^$"},
+    };
+    for (const HeaderHole &hole : headerHoles())
+        rows.push_back({hole.name, hole.write, 1, "^ofx-render: cannot read .*in\\.exr: " + literally(hole.reason)});
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        row.write();
+        row.write(in);
         EXPECT_EXIT(
             {
                 if (!capAddressSpace(std::uint64_t{256} << 20))
@@ -94,6 +95,48 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
                 std::_Exit(vexa::runProgram({OFX_RENDER_PATH, "--bundle", bundle(), "--input", in, "--output", out}));
             },
             testing::ExitedWithCode(row.code), row.errors);
+    }
+}
+
+// Caps the address space of the programs this process starts at bytes in
+// all, as prlimit --as does.
+bool capAddressSpaceAt(std::uint64_t bytes)
+{
+    const rlimit cap{bytes, RLIM_INFINITY};
+    return ::setrlimit(RLIMIT_AS, &cap) == 0;
+}
+
+// A file OpenEXR cannot decode in the memory there is is refused with its
+// name and the reason, however little or much there is: never a signal.
+// DWA's decoder, once an allocation for a band failed, went on to the next
+// band through the buffer it never made. The caps run from less than the
+// frame to more than the whole read takes.
+TEST(OfxRenderDeathTest, AFileThatDoesNotFitInMemoryIsRefusedUnderAnyCap)
+{
+    if (!kAddressSpaceCanBeCapped)
+        GTEST_SKIP() << kNoCap;
+    TempDir dir;
+    const std::string in = dir.file("in.exr"), out = dir.file("out.exr");
+    // Four bands of 64 MiB, which DWA sends through its run-length path but
+    // for R, G and B.
+    FixtureImage image;
+    image.channels = {{"R", 0.1f, Imf::FLOAT, 0}, {"G", 0.2f, Imf::FLOAT, 0}, {"B", 0.3f, Imf::FLOAT, 0}};
+    for (int layer = 0; layer < 13; ++layer)
+        image.channels.push_back({"layer" + std::to_string(layer) + ".A", 1, Imf::FLOAT, 0});
+    image.dataWindow = image.displayWindow = {0, 0, 4096, 1024};
+    writeFixture(in, image, {.compression = Imf::DWAB_COMPRESSION});
+    const auto exitedOrRefused = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+    };
+    for (std::uint64_t megabytes = 150; megabytes <= 500; megabytes += 50) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        EXPECT_EXIT(
+            {
+                if (!capAddressSpaceAt(megabytes * 1000000))
+                    std::_Exit(2);
+                std::_Exit(vexa::runProgram({OFX_RENDER_PATH, "--bundle", bundle(), "--input", in, "--output", out}));
+            },
+            exitedOrRefused, "^(ofx-render: cannot read [^\n]*in\\.exr: [^\n]+\n)?$");
     }
 }
 

@@ -1,53 +1,131 @@
 #include "ExrAttributeCheck.h"
 
-#include <openexr.h>
+#include <IexBaseExc.h>
+#include <ImfAttribute.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfName.h>
+#include <ImfOpaqueAttribute.h>
+#include <ImfVersion.h>
+#include <ImfXdr.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-// What the core library reports on this thread's check: its callback has no
-// other way back to the caller, whose file it may not name.
-struct Reports {
-    int count = 0;
-    std::string first;
-    // Those that are not only "end of file", which the core library reports
-    // before what it then found wrong, or could not do, at that end.
-    int countNotOfReading = 0;
-    std::string firstNotOfReading;
-};
-thread_local Reports *t_reports = nullptr;
+// The bytes of one attribute's value, read from the file's stream: a reader
+// that asks for more fails here instead of taking the next attribute's
+// bytes as its own, as it would in the reader of whole files.
+class ValueStream : public Imf::IStream {
+public:
+    ValueStream(Imf::IStream &file, int size) : Imf::IStream(file.fileName()), file_(file), left_(size) {}
 
-void keepReport(exr_const_context_t, exr_result_t code, const char *message)
+    bool read(char c[], int n) override
+    {
+        if (n > left_) {
+            wentPast_ = true;
+            throw Iex::InputExc("reads past the value");
+        }
+        left_ -= n;
+        return file_.read(c, n);
+    }
+
+    std::uint64_t tellg() override { return file_.tellg(); }
+
+    // OpenEXR's attribute readers read their value in order.
+    void seekg(std::uint64_t) override { throw Iex::InputExc("an attribute's reader seeks"); }
+
+    int left() const { return left_; }
+    bool wentPast() const { return wentPast_; }
+
+private:
+    Imf::IStream &file_;
+    int left_;
+    bool wentPast_ = false;
+};
+
+std::runtime_error refusal(const std::string &reason)
 {
-    if (!t_reports)
-        return;
-    if (t_reports->count++ == 0)
-        t_reports->first = message;
-    if (code != EXR_ERR_READ_IO && t_reports->countNotOfReading++ == 0)
-        t_reports->firstNotOfReading = message;
+    return std::runtime_error("its header: " + reason);
+}
+
+// The next name or type of the header, as the reader of whole files reads
+// it: up to its null, at most Imf::Name::MAX_LENGTH bytes before it.
+std::string readName(Imf::IStream &file)
+{
+    char name[Imf::Name::SIZE];
+    Imf::Xdr::read<Imf::StreamIO>(file, Imf::Name::MAX_LENGTH, name);
+    if (!std::memchr(name, 0, sizeof name))
+        throw refusal("a name or type of an attribute is longer than " + std::to_string(Imf::Name::MAX_LENGTH) +
+                      " bytes");
+    return name;
+}
+
+// Reads the value of the attribute named at the file's position with
+// OpenEXR's reader for its type (an opaque one, which takes its size as it
+// is, for a type OpenEXR does not know), from no more than its size.
+void checkAttribute(Imf::IStream &file, const std::string &name, std::uintmax_t fileSize, int version)
+{
+    const std::string type = readName(file);
+    int size = 0;
+    Imf::Xdr::read<Imf::StreamIO>(file, size);
+    const std::string attribute = "attribute '" + name + "' of type '" + type + "'";
+    const std::uintmax_t after = fileSize - std::min<std::uintmax_t>(fileSize, file.tellg());
+    if (size < 0 || std::uintmax_t(size) > after)
+        throw refusal(attribute + " claims " + std::to_string(size) + " bytes, and the file holds " +
+                      std::to_string(after) + " after it");
+    const std::unique_ptr<Imf::Attribute> value(Imf::Attribute::knownType(type.c_str())
+                                                    ? Imf::Attribute::newAttribute(type.c_str())
+                                                    : new Imf::OpaqueAttribute(type.c_str()));
+    ValueStream stream(file, size);
+    try {
+        value->readValueFrom(stream, size, version);
+    } catch (const std::exception &e) {
+        if (stream.wentPast())
+            throw refusal(attribute + " goes on past the " + std::to_string(size) + " bytes it claims");
+        throw refusal(attribute + ": " + e.what());
+    }
+    if (stream.left() != 0)
+        throw refusal(attribute + " ends after " + std::to_string(size - stream.left()) + " of the " +
+                      std::to_string(size) + " bytes it claims");
 }
 
 } // namespace
 
-void checkAttributeSizes(const std::string &path)
+void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize)
 {
-    Reports reports;
-    t_reports = &reports;
-    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
-    init.error_handler_fn = keepReport;
-    exr_context_t context = nullptr;
-    const exr_result_t result = exr_start_read(&context, path.c_str(), &init);
-    exr_finish(&context);
-    t_reports = nullptr;
-    // The core library drops a bad attribute and reads on; when it gives up
-    // on the header, its last report says why, after the end of file it ran
-    // into if it did. An attribute it dropped before that, or skipped by a
-    // size the reader of whole files ignores (which then reads the header
-    // otherwise), the reader of whole files still makes before it refuses
-    // the header. A header that only ends too early is left to that reader.
-    const int dropped = result == EXR_ERR_SUCCESS ? reports.count : reports.countNotOfReading - 1;
-    if (dropped > 0)
-        throw std::runtime_error("its header: " +
-                                 (reports.firstNotOfReading.empty() ? reports.first : reports.firstNotOfReading));
+    // OpenEXR knows the types of its attributes only once they are
+    // registered, which making a header does first; until then it would read
+    // each value as opaque bytes of its size.
+    Imf::staticInitialize();
+    // Only the framing is walked here, as the reader of whole files walks
+    // it: the magic number and version, then each attribute's name, type
+    // and size, read with OpenEXR's own routines; every value is OpenEXR's
+    // to read.
+    char magic[4];
+    int version = 0;
+    try {
+        Imf::Xdr::read<Imf::StreamIO>(file, magic, sizeof magic);
+        if (!Imf::isImfMagic(magic))
+            return;
+        Imf::Xdr::read<Imf::StreamIO>(file, version);
+        // Each header ends with an empty name; a multipart file's headers
+        // end with an empty header.
+        for (bool more = true; more;) {
+            bool empty = true;
+            for (std::string name = readName(file); !name.empty(); name = readName(file)) {
+                checkAttribute(file, name, fileSize, version);
+                empty = false;
+            }
+            more = Imf::isMultiPart(version) && !empty;
+        }
+    } catch (const Iex::BaseExc &e) {
+        // The file ends, or cannot be read, within the header.
+        throw refusal(e.what());
+    }
 }

@@ -1,16 +1,22 @@
 #pragma once
 
-#include <string>
+#include <ImfForward.h>
 
-// Refuses an OpenEXR file whose header holds an attribute that claims more
-// than the file holds, before the reader of whole files sees it: that reader
-// makes and fills what a preview image claims (2 GiB from a file of 600
-// bytes) before it finds the file ends. OpenEXR's core library checks each
-// attribute's size against the file's first and drops one that does not
-// fit; its reason is given. A header the core library cannot read at all is
-// left to the reader of whole files, whose reasons ofx-render gives
-// elsewhere, unless the core library dropped or skipped an attribute before
-// it gave up: what it dropped, the reader of whole files still makes, and
-// where it skipped by a size that reader ignores, the two read the rest of
-// the header differently. Throws std::runtime_error with the reason.
-void checkAttributeSizes(const std::string &path);
+#include <cstdint>
+
+// Refuses an OpenEXR file whose header OpenEXR's two readers would read
+// differently, before either makes anything of it. An attribute is its name,
+// its type, the size of its value and the value. OpenEXR's core library
+// steps to the next attribute by that size; its reader of whole files steps
+// by what the type's reader takes, and makes what the value claims before it
+// finds that the file ends: where the two differ (a channel list without its
+// last null, a deepImageState whose size covers the attributes after it),
+// the reader of whole files goes on to read other bytes as attributes, and
+// made 2 GiB from files of a few hundred bytes. So every attribute's value is
+// read here by OpenEXR's own reader for its type, from no more than the size
+// it claims, and the file is refused where a size goes beyond the file's
+// fileSize bytes or a reader does not take exactly that size. A file that is
+// not an OpenEXR file is left to the reader of whole files, which says so.
+// Reads the file from the start of the stream and leaves it anywhere;
+// throws std::runtime_error with the reason.
+void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize);

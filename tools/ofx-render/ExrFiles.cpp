@@ -14,13 +14,15 @@
 #include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfPartType.h>
+#include <ImfStdIO.h>
 #include <ImfTiledInputPart.h>
 #include <ImathBox.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
+#include <fstream>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -158,9 +160,13 @@ vexa::ReplacingFile replacingFileFor(const std::string &path)
     }
 }
 
-// Reads the part's window into a frame. A tiled part is read tile by tile:
-// through InputPart, OpenEXR would first size a cache of the window's width
-// by a tile's height for every channel, however few lines the window has.
+// Reads the part's window into a frame, one block (a tile, or a band of the
+// lines its compression decodes at once) a call, so that the first block
+// OpenEXR cannot decode ends the read: within one call, its decoder goes on
+// to the next block, after memory ran out, through buffers it never made.
+// A tiled part is read through TiledInputPart: through InputPart, OpenEXR
+// would first size a cache of the window's width by a tile's height for
+// every channel, however few lines the window has.
 Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots)
 {
     const Imf::Header &header = file.header(0);
@@ -170,13 +176,27 @@ Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots
     if (header.type() == Imf::TILEDIMAGE) {
         Imf::TiledInputPart part(file, 0);
         part.setFrameBuffer(buffer);
-        part.readTiles(0, part.numXTiles(0) - 1, 0, part.numYTiles(0) - 1, 0, 0);
+        for (int y = 0; y < part.numYTiles(0); ++y)
+            for (int x = 0; x < part.numXTiles(0); ++x)
+                part.readTile(x, y, 0, 0);
     } else {
         Imf::InputPart part(file, 0);
         part.setFrameBuffer(buffer);
-        part.readPixels(window.min.y, window.max.y);
+        const int lines = linesPerBlock(header.compression());
+        for (std::int64_t y = window.min.y; y <= window.max.y; y += lines)
+            part.readPixels(int(y), int(std::min<std::int64_t>(y + lines - 1, window.max.y)));
     }
     return frame;
+}
+
+// The size of the opened file, which it is read from the start of.
+std::uintmax_t openedFileSize(std::ifstream &opened)
+{
+    const std::streamoff size = opened.seekg(0, std::ios::end).tellg();
+    opened.seekg(0);
+    if (size < 0 || !opened)
+        throw std::runtime_error("it cannot be read from anywhere but its start");
+    return std::uintmax_t(size);
 }
 
 } // namespace
@@ -186,17 +206,25 @@ Frame readExr(const std::string &path)
     // What the file claims so far, named when OpenEXR runs out of memory on it.
     std::string claim = "what its header claims";
     try {
-        checkAttributeSizes(path);
+        // The file is opened once: what is checked is what is read.
+        std::ifstream opened(path, std::ios::binary);
+        if (!opened)
+            throw std::system_error(errno, std::generic_category());
+        const std::uintmax_t fileSize = openedFileSize(opened);
+        Imf::StdIFStream stream(opened, path.c_str());
+        checkAttributeSizes(stream, fileSize);
+        stream.clear();
+        stream.seekg(0);
         // OpenEXR then refuses a larger window or tile while it reads the
         // header.
         Imf::Header::setMaxImageSize(kMaxFrameSide, kMaxFrameSide);
         Imf::Header::setMaxTileSize(kMaxFrameSide, kMaxFrameSide);
-        Imf::MultiPartInputFile file(path.c_str());
+        Imf::MultiPartInputFile file(stream);
         if (file.parts() != 1)
             throw std::runtime_error("it is a multipart file of " + std::to_string(file.parts()) +
                                      " parts, and ofx-render reads a file of one part");
         const Imf::Header &header = file.header(0);
-        checkPart(header, std::filesystem::file_size(path));
+        checkPart(header, fileSize);
         claim = partClaim(header);
         const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
         Frame frame = readPart(file, slots);

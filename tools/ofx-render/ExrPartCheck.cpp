@@ -13,15 +13,16 @@
 
 namespace {
 
-// A block, every channel of the file decoded, may take this many times the
-// memory of the frame it is read into, four floats a pixel: room for a file
-// of many layers, of which the picture is a few channels.
+// What the decoder holds for a block, every channel of the file decoded, may
+// take this many times the memory of the frame it is read into, four floats
+// a pixel: room for a file of many layers, of which the picture is a few
+// channels.
 constexpr double kBlockFrames = 4;
 constexpr double kFrameBytesPerPixel = 4 * sizeof(float);
-// And this much whatever the frame: a 2048 x 2048 tile of four float
-// channels, or 256 lines of 16384 of them. Cropped data windows and proxies
-// of renders with many AOVs (a 1920 x 400 window of 60 half channels in
-// DWAB's bands of 256 lines) stay well within it.
+// And a block may take this much whatever the frame: a 2048 x 2048 tile of
+// four float channels, or 256 lines of 16384 of them. Cropped data windows
+// and proxies of renders with many AOVs (a 1920 x 400 window of 60 half
+// channels in DWAB's bands of 256 lines) stay well within it.
 constexpr double kBlockBytesOfAnyFrame = 64 << 20;
 
 // At most how many times its stored size the pixel data of a compression
@@ -49,9 +50,28 @@ double maxExpansion(Imf::Compression compression)
     }
 }
 
-// The lines of a scanline part OpenEXR decodes together, and sizes its
-// buffers for whatever the window's height: the most for a compression not
-// listed.
+// How many blocks of memory the decoder of a compression holds while it
+// decodes one: DWA holds about five where it sends channels through its
+// run-length path, and stands for any compression not listed.
+double blocksHeld(Imf::Compression compression)
+{
+    switch (compression) {
+    case Imf::NO_COMPRESSION:
+    case Imf::RLE_COMPRESSION:
+    case Imf::ZIPS_COMPRESSION:
+    case Imf::ZIP_COMPRESSION:
+    case Imf::PIZ_COMPRESSION:
+    case Imf::PXR24_COMPRESSION:
+    case Imf::B44_COMPRESSION:
+    case Imf::B44A_COMPRESSION:
+        return 1;
+    default:
+        return 5;
+    }
+}
+
+} // namespace
+
 int linesPerBlock(Imf::Compression compression)
 {
     switch (compression) {
@@ -71,6 +91,8 @@ int linesPerBlock(Imf::Compression compression)
         return 256;
     }
 }
+
+namespace {
 
 // The bytes the file's channels take per pixel when decoded (at least one,
 // so that a file without channels cannot claim a window for free).
@@ -141,16 +163,16 @@ void checkWindow(const Imf::Header &header, const Extent &window, std::uintmax_t
                                  " bytes can hold");
 }
 
-// OpenEXR sizes a buffer for a whole block before it decodes one, so blocks
-// far larger than the frame would take memory the frame never needs.
+// OpenEXR sizes its buffers for a whole block before it decodes one, so
+// blocks far larger than the frame would take memory the frame never needs.
 void checkBlocks(const Imf::Header &header, const Extent &window)
 {
     const Extent block = blockOf(header, window);
     const double blockBytes = double(block.width) * double(block.height) * decodedBytesPerPixel(header.channels());
     const double frameBytes = double(window.width) * double(window.height) * kFrameBytesPerPixel;
-    if (blockBytes > std::max(kBlockFrames * frameBytes, kBlockBytesOfAnyFrame))
+    if (blockBytes > kBlockBytesOfAnyFrame && blockBytes * blocksHeld(header.compression()) > kBlockFrames * frameBytes)
         throw std::runtime_error("each " + blockName(header, block) + " takes more than " +
-                                 std::to_string(int(kBlockBytesOfAnyFrame) >> 20) + " MiB and more than " +
+                                 std::to_string(int(kBlockBytesOfAnyFrame) >> 20) + " MiB, and decoding it more than " +
                                  std::to_string(int(kBlockFrames)) + " times the memory of its frame of " +
                                  describe(window.width, window.height));
 }
