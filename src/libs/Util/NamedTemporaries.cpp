@@ -33,8 +33,9 @@ std::array<Place, 8> places;
 std::atomic<int> openWindows{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Long enough for any open or link to return; a file system that holds one
-// longer does not keep a stopped process from ending.
+// Long enough for any open or link to return, and for the copy of a frame
+// into a file on a local disk; a file system that holds one longer does not
+// keep a stopped process from ending.
 constexpr long kMaxWaitNanoseconds = 5'000'000'000;
 
 long nanosecondsNow() noexcept

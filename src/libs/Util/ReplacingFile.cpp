@@ -384,7 +384,7 @@ void ReplacingFile::takeGonePlace()
     const int made =
         ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (made < 0 && errno == EEXIST)
-        throwError(errno, "something else was put at " + path_.string() + " while the new content was made");
+        throwError(EEXIST, "something else was put at " + path_.string() + " while the new content was made");
     if (made < 0)
         throwErrno("cannot write " + path_.string());
     const int gone = std::exchange(earlier_, made);

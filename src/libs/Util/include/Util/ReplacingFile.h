@@ -38,7 +38,8 @@ namespace vexa {
 //
 // The new file gets what a direct write into the earlier one would have
 // kept, as the earlier file is at commit() (held open from the start, so a
-// change or removal meanwhile fails nothing): its owner, group, extended
+// change or removal meanwhile fails nothing, but as said below for a file
+// written in place): its owner, group, extended
 // attributes (POSIX ACLs among them) and mode. Where it could not be given
 // exactly the owner, group and mode (another user's file, a group this
 // process is not in, a file system that refuses modes), or could not be
@@ -50,8 +51,8 @@ namespace vexa {
 // for them aside in the file, so that a disk too full fails the commit with
 // the file whole, then copies them over its content, stop signals held (see
 // NamingWindow). Only a failure during that copy (a file server gone, or a
-// full disk where the file system cannot set room aside) leaves the file
-// partly written. The file written is the one opened at the start; no name
+// full disk where the file system cannot set room aside or writes changed
+// blocks anew) leaves the file partly written. The file written is the one opened at the start; no name
 // is opened again: where that file was removed or moved aside during the
 // work (a file moved aside keeps what it held), the new content is made at
 // the path only as a new file, and where something else stands there then
