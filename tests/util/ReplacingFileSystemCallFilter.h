@@ -9,11 +9,13 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 // Every call `number` fails with `error`; where `flags` are given, only one
@@ -39,3 +41,17 @@ inline std::string refuseSystemCall(int number, int error, std::uint32_t flags =
         return std::string("cannot filter system calls: ") + std::strerror(errno);
     return {};
 }
+
+// The kernels a replacement meets: with openat2, before it (ENOSYS), and in a
+// container whose filter refuses it (EPERM). prepare says why it could not
+// filter, if it could not.
+struct Kernel {
+    const char *name;
+    std::function<std::string()> prepare;
+};
+
+inline const Kernel kKernels[] = {
+    {"with openat2", {}},
+    {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},
+    {"with openat2 filtered out (EPERM)", [] { return refuseSystemCall(SYS_openat2, EPERM); }},
+};
