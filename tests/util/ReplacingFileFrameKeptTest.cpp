@@ -3,6 +3,7 @@
 #include "ChildRun.h"
 #include "FolderNames.h"
 #include "ReplacingFileChecks.h"
+#include "ReplacingFileSystemCallFilter.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -234,6 +236,39 @@ TEST(ReplacingFileFrameKept, WhatIsPutAtTheNameOfAFileWrittenInPlaceIsNotWritten
         EXPECT_EQ(textOf(path), row.readAtThePath);
         EXPECT_EQ(namesIn(dir.path()), row.namesAfter) << "left beside the file";
     }
+}
+
+// A file system that cannot set room aside for a file (a network or FUSE
+// one without fallocate) still has a file written in place, longer or
+// shorter than before, as a plain `>` would write it.
+TEST(ReplacingFileFrameKept, AFileWrittenInPlaceWhereNoRoomCanBeSetAside)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file and to write as another user";
+    for (const int error : {EOPNOTSUPP, ENOSYS})
+        for (const char *earlier : {"earlier, longer content", "old"}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + ", " + earlier);
+            const TempDir dir;
+            fs::permissions(dir.path(), fs::perms(0777));
+            const fs::path path = dir / "out.exr";
+            ASSERT_TRUE(writeAnybodysFile(path, earlier));
+            const ino_t before = fileNumberOf(path);
+            const ChildRun run = runInChild(
+                [&] {
+                    const std::string failure = refuseSystemCall(SYS_fallocate, error);
+                    if (!failure.empty())
+                        return failure;
+                    vexa::ReplacingFile file(path);
+                    file.write("new content");
+                    return commitOutcome(file);
+                },
+                Identity{kRender, kRender, {}});
+            if (run.report.starts_with("cannot filter"))
+                GTEST_SKIP() << run.report;
+            EXPECT_EQ(run.report, "replaced");
+            EXPECT_EQ(textOf(path), "new content");
+            EXPECT_EQ(fileNumberOf(path), before) << "not written in place";
+        }
 }
 
 } // namespace
