@@ -3,6 +3,7 @@
 #include "ChildRun.h"
 #include "FolderNames.h"
 #include "ReplacingFileChecks.h"
+#include "ReplacingFileSystemCallFilter.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -57,13 +59,14 @@ TEST(ReplacingFileFrameKept, AFileMountedOverThePathIsWrittenInPlace)
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"shot.exr", "volume.exr"}));
 }
 
-// Sets or clears the append-only flag of path; the error, or 0.
-int setAppendOnly(const fs::path &path, bool on)
+// Sets or clears a flag of path (FS_APPEND_FL, FS_IMMUTABLE_FL); the error,
+// or 0.
+int setFileFlag(const fs::path &path, int flag, bool on)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                      ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL)) == 0;
+                      ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | flag : flags & ~flag)) == 0;
     const int error = done ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
@@ -89,16 +92,35 @@ TEST(ReplacingFileFrameKept, AnAppendOnlyFileOrFolderIsRefusedBeforeTheWork)
         const fs::path folder = dir / row.name, path = folder / row.output;
         fs::create_directory(folder);
         writeText(folder / "shot.exr", "earlier");
-        if (const int error = setAppendOnly(folder / row.appendOnly, true))
+        if (const int error = setFileFlag(folder / row.appendOnly, FS_APPEND_FL, true))
             GTEST_SKIP() << "the file system of " << dir.path() << " has no append-only files: " << std::strerror(error);
         const std::string outcome = replacingOutcome(path);
-        ASSERT_EQ(setAppendOnly(folder / row.appendOnly, false), 0);
+        ASSERT_EQ(setFileFlag(folder / row.appendOnly, FS_APPEND_FL, false), 0);
         const std::string appendOnly =
             std::string(row.appendOnly) == "." ? "its folder " + folder.string() : path.string();
         EXPECT_EQ(outcome, std::to_string(EPERM) + " " + appendOnly + " is append-only: " + std::strerror(EPERM));
         EXPECT_EQ(textOf(folder / "shot.exr"), "earlier");
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"shot.exr"});
     }
+}
+
+// A writable file in an immutable folder, which takes no new file, is
+// written as a plain `>` writes it: in place.
+TEST(ReplacingFileFrameKept, AFileInAnImmutableFolderIsWrittenInPlace)
+{
+    const TempDir dir;
+    const fs::path folder = dir / "frozen", path = folder / "shot.exr";
+    fs::create_directory(folder);
+    writeText(path, "earlier, longer content");
+    const ino_t before = fileNumberOf(path);
+    if (const int error = setFileFlag(folder, FS_IMMUTABLE_FL, true))
+        GTEST_SKIP() << "the file system of " << dir.path() << " has no immutable folders: " << std::strerror(error);
+    const std::string outcome = replacingOutcome(path);
+    ASSERT_EQ(setFileFlag(folder, FS_IMMUTABLE_FL, false), 0);
+    EXPECT_EQ(outcome, "replaced");
+    EXPECT_EQ(textOf(path), "new");
+    EXPECT_EQ(fileNumberOf(path), before);
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"shot.exr"});
 }
 
 // Where the earlier file is moved to during the work, to keep it.
@@ -166,6 +188,87 @@ TEST(ReplacingFileFrameKept, TheEarlierFileIsTakenAsItIsAtTheCommit)
             row.movedAside ? std::set<std::string>{kMovedAside, "shot.exr"} : std::set<std::string>{"shot.exr"};
         EXPECT_EQ(namesIn(dir.path()), namesAfter);
     }
+}
+
+// A file written in place gets the new content only as the file opened at
+// the start: where it was moved aside during the work and something else
+// put at its name (a link to the writer's own private file, another user's
+// file), the commit fails with the reason and writes into neither, and the
+// file moved aside keeps what it held.
+TEST(ReplacingFileFrameKept, WhatIsPutAtTheNameOfAFileWrittenInPlaceIsNotWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of other users and to write as another user";
+    const struct {
+        const char *name;
+        std::function<void(const fs::path &dir)> put;
+        const char *readAtThePath;
+        std::set<std::string> namesAfter;
+    } rows[] = {
+        {"a link to the writer's own file", [](const fs::path &dir) { fs::create_symlink("private", dir / "out.exr"); },
+         "private", {kMovedAside, "out.exr", "private", "theirs"}},
+        {"another user's file", [](const fs::path &dir) { fs::rename(dir / "theirs", dir / "out.exr"); }, "theirs",
+         {kMovedAside, "out.exr", "private"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0777));
+        const fs::path path = dir / "out.exr";
+        ASSERT_TRUE(writeAnybodysFile(path, "earlier"));
+        ASSERT_TRUE(writeAnybodysFile(dir / "theirs", "theirs"));
+        writeText(dir / "private", "private");
+        ASSERT_EQ(::chown((dir / "private").c_str(), kRender, kRender), 0);
+        ASSERT_EQ(::chmod((dir / "private").c_str(), 0600), 0);
+        const ChildRun run = runInChild(
+            [&] {
+                ReplacingFile file(path);
+                file.write("new");
+                fs::rename(path, dir / kMovedAside);
+                row.put(dir.path());
+                return commitOutcome(file);
+            },
+            Identity{kRender, kRender, {}});
+        EXPECT_EQ(run.report, std::to_string(EEXIST) + " something else was put at " + path.string() +
+                                  " while the new content was made: " + std::strerror(EEXIST));
+        EXPECT_EQ(textOf(dir / kMovedAside), "earlier");
+        EXPECT_EQ(textOf(dir / "private"), "private");
+        EXPECT_EQ(textOf(path), row.readAtThePath);
+        EXPECT_EQ(namesIn(dir.path()), row.namesAfter) << "left beside the file";
+    }
+}
+
+// A file system that cannot set room aside for a file (a network or FUSE
+// one without fallocate) still has a file written in place, longer or
+// shorter than before, as a plain `>` would write it.
+TEST(ReplacingFileFrameKept, AFileWrittenInPlaceWhereNoRoomCanBeSetAside)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file and to write as another user";
+    for (const int error : {EOPNOTSUPP, ENOSYS})
+        for (const char *earlier : {"earlier, longer content", "old"}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + ", " + earlier);
+            const TempDir dir;
+            fs::permissions(dir.path(), fs::perms(0777));
+            const fs::path path = dir / "out.exr";
+            ASSERT_TRUE(writeAnybodysFile(path, earlier));
+            const ino_t before = fileNumberOf(path);
+            const ChildRun run = runInChild(
+                [&] {
+                    const std::string failure = refuseSystemCall(SYS_fallocate, error);
+                    if (!failure.empty())
+                        return failure;
+                    vexa::ReplacingFile file(path);
+                    file.write("new content");
+                    return commitOutcome(file);
+                },
+                Identity{kRender, kRender, {}});
+            if (run.report.starts_with("cannot filter"))
+                GTEST_SKIP() << run.report;
+            EXPECT_EQ(run.report, "replaced");
+            EXPECT_EQ(textOf(path), "new content");
+            EXPECT_EQ(fileNumberOf(path), before) << "not written in place";
+        }
 }
 
 } // namespace

@@ -50,15 +50,14 @@ inline std::string refuseUnnamedFiles(int error)
     return refuseSystemCall(SYS_openat, error, O_TMPFILE & ~O_DIRECTORY, 2);
 }
 
-// A kernel a replacement meets; prepare says why it could not filter, if it
-// could not.
+// The kernels a replacement meets: with openat2, before it (ENOSYS), and in a
+// container whose filter refuses it (EPERM). prepare says why it could not
+// filter, if it could not.
 struct Kernel {
     const char *name;
     std::function<std::string()> prepare;
 };
 
-// With openat2, before it (ENOSYS), and in a container whose filter refuses
-// it (EPERM).
 inline const Kernel kKernels[] = {
     {"with openat2", {}},
     {"without openat2", [] { return refuseSystemCall(SYS_openat2, ENOSYS); }},

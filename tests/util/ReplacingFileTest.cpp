@@ -593,4 +593,65 @@ TEST_F(ReplacingFileTest, AStopSignalFindsWhatTheReplacementsUnderWayMade)
     EXPECT_EQ(textOf(path), "frame " + std::to_string(kReplacementsBefore - 2));
 }
 
+// A stop signal's handler, or a writer that gives up, removes only the file
+// this writer made: where another took its name since, that stays. So for a
+// file made through a link to nothing whose name a second render into the
+// same link took with its finished frame, and for a hidden new file (where
+// /proc cannot name an unnamed one) whose name another file took.
+TEST_F(ReplacingFileTest, OnlyTheFileMadeIsRemoved)
+{
+    const struct {
+        const char *name;
+        fs::path output; // in the row's folder
+        // Puts a finished file at the name of what the writer made; where.
+        std::function<fs::path(const fs::path &folder)> takeTheName;
+    } made[] = {
+        {"a file made through a link, taken by a second render", "out.exr",
+         [](const fs::path &folder) {
+             ReplacingFile second(folder / "out.exr");
+             second.write("finished");
+             second.commit();
+             return folder / "shots/final.exr";
+         }},
+        {"a hidden new file, taken by another file", "frame.exr",
+         [](const fs::path &folder) {
+             fs::path hidden;
+             for (const std::string &name : namesIn(folder))
+                 if (name.starts_with(".frame.exr."))
+                     hidden = folder / name;
+             writeText(folder / "other", "finished");
+             fs::rename(folder / "other", hidden);
+             return hidden;
+         }},
+    };
+    const struct {
+        const char *name;
+        bool stopped;
+    } ends[] = {{"stopped", true}, {"given up", false}};
+    for (const auto &row : made)
+        for (const auto &end : ends) {
+            SCOPED_TRACE(std::string(row.name) + ", " + end.name);
+            const fs::path folder = dir / (std::string(row.name) + ", " + end.name);
+            fs::create_directories(folder / "shots");
+            fs::create_symlink("shots/final.exr", folder / "out.exr");
+            writeText(folder / "frame.exr", "earlier");
+            const ChildRun run = runInChild([&] {
+                const std::string failure = hideOwnDescriptorsInProc();
+                if (!failure.empty())
+                    return failure;
+                std::optional<ReplacingFile> first(folder / row.output);
+                first->write("part of a frame");
+                const fs::path taken = row.takeTheName(folder);
+                if (end.stopped)
+                    vexa::removeNamedTemporaries();
+                else
+                    first.reset();
+                return fs::exists(taken) ? textOf(taken) : "gone";
+            });
+            if (run.report.starts_with("cannot hide"))
+                GTEST_SKIP() << run.report << " (needs root)";
+            EXPECT_EQ(run.report, "finished");
+        }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "Util/NamedTemporaries.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ struct Place {
     std::atomic<bool> filled{false};
     int folder = -1;
     char name[NAME_MAX + 1] = {};
+    MadeFile made;
 };
 
 // Enough for the files one process replaces at the same time.
@@ -31,8 +33,9 @@ std::array<Place, 8> places;
 std::atomic<int> openWindows{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Long enough for any open or link to return; a file system that holds one
-// longer does not keep a stopped process from ending.
+// Long enough for any open or link to return, and for the copy of a frame
+// into a file on a local disk; a file system that holds one longer does not
+// keep a stopped process from ending.
 constexpr long kMaxWaitNanoseconds = 5'000'000'000;
 
 long nanosecondsNow() noexcept
@@ -44,7 +47,25 @@ long nanosecondsNow() noexcept
 
 } // namespace
 
-int rememberNamedTemporary(int folder, const char *name) noexcept
+MadeFile madeFileOf(int fd) noexcept
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino};
+}
+
+void removeIfStillMade(int folder, const char *name, const MadeFile &made) noexcept
+{
+    // fstatat is async-signal-safe. What is put at the name between this look
+    // and the removal is the one thing this cannot tell.
+    struct stat status {};
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == made.device &&
+        status.st_ino == made.number)
+        ::unlinkat(folder, name, 0);
+}
+
+int rememberNamedTemporary(int folder, const char *name, const MadeFile &made) noexcept
 {
     const std::size_t length = std::strlen(name);
     if (length > NAME_MAX)
@@ -54,6 +75,7 @@ int rememberNamedTemporary(int folder, const char *name) noexcept
         if (place.taken.exchange(true, std::memory_order_acquire))
             continue;
         place.folder = folder;
+        place.made = made;
         std::memcpy(place.name, name, length + 1);
         place.filled.store(true, std::memory_order_release);
         return int(index);
@@ -91,7 +113,7 @@ void removeNamedTemporaries() noexcept
     }
     for (Place &place : places)
         if (place.filled.load(std::memory_order_acquire))
-            ::unlinkat(place.folder, place.name, 0);
+            removeIfStillMade(place.folder, place.name, place.made);
 }
 
 } // namespace vexa

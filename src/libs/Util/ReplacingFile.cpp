@@ -83,6 +83,13 @@ bool appendOnly(int at, const char *name, int flags)
            (status.stx_attributes_mask & status.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
+// The file system cannot set room aside for a file (a network or FUSE file
+// system without fallocate).
+bool roomCannotBeReserved(int error)
+{
+    return error == EOPNOTSUPP || error == ENOSYS;
+}
+
 // A file mounted over its name (one file of a container's volume) cannot be
 // renamed over: its mount is not its folder's.
 bool mountedOver(int file, int folder)
@@ -158,12 +165,21 @@ ReplacingFile::~ReplacingFile()
 
 void ReplacingFile::openFolder()
 {
-    // Not required to be a folder: through a file, the name then is what
-    // cannot be resolved.
-    folder_ = ::open(path_.has_parent_path() ? path_.parent_path().c_str() : ".", O_PATH | O_CLOEXEC);
-    if (folder_ < 0)
-        throwErrno("cannot resolve the folder of " + path_.string());
+    // Through its ".", as the walk of the whole path passes it: the kernel
+    // refuses a link another user planted in a sticky folder only as the
+    // last part of a path (protected_symlinks), and a plain `>` of a file
+    // in a folder reached through such a link works.
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    folder_ = ::open((folder / ".").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     name_ = path_.filename().string();
+    if (folder_ >= 0)
+        return;
+    const int error = errno;
+    // Through a file, the name is what cannot be resolved.
+    struct stat status {};
+    if (error == ENOTDIR && ::stat(folder.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+        throwError(error, "cannot resolve " + path_.string());
+    throwError(error, "cannot resolve the folder of " + path_.string());
 }
 
 std::string ReplacingFile::folderShown() const
@@ -177,18 +193,30 @@ std::string ReplacingFile::folderShown() const
 
 void ReplacingFile::openEarlier(bool isLink)
 {
-    // Without O_NONBLOCK, a pipe nobody reads would block the open forever;
-    // with it, that open fails (ENXIO). The writes then block as usual.
-    constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    earlier_ = openWalked(folder_, name_.c_str(), kFlags, 0, path_);
-    // A file whose lease its holder (a file server) is giving up: waited
-    // for, as by a plain open.
-    if (earlier_ < 0 && errno == EWOULDBLOCK)
-        earlier_ = openWalked(folder_, name_.c_str(), kFlags & ~O_NONBLOCK, 0, path_);
-    if (earlier_ < 0 && errno == ENOENT && isLink)
-        makeThroughLink();
-    if (earlier_ < 0)
-        throwOpenError();
+    // What the path led to before the open: a file seen there is not one
+    // the open made.
+    struct stat seen {};
+    const bool wasThere = ::fstatat(folder_, name_.c_str(), &seen, 0) == 0;
+    {
+        // Held signals, so that a stop signal never finds a file made but
+        // not remembered.
+        const NamingWindow window;
+        // As a plain `>` opens it, but for the emptying: with O_CREAT the
+        // kernel refuses what it refuses an open that may create
+        // (protected_regular: another user's file in a sticky folder), and
+        // makes the file a link to nothing leads to. Without O_NONBLOCK, a
+        // pipe nobody reads would block the open forever; with it, that open
+        // fails (ENXIO). The writes then block as usual.
+        constexpr int kFlags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+        earlier_ = openWalked(folder_, name_.c_str(), kFlags, 0666, path_);
+        // A file whose lease its holder (a file server) is giving up: waited
+        // for, as by a plain open.
+        if (earlier_ < 0 && errno == EWOULDBLOCK)
+            earlier_ = openWalked(folder_, name_.c_str(), kFlags & ~O_NONBLOCK, 0666, path_);
+        if (earlier_ < 0)
+            throwOpenError(isLink);
+        noteWhetherMade(wasThere ? &seen : nullptr);
+    }
     const int flags = ::fcntl(earlier_, F_GETFL);
     struct stat status {};
     if (flags < 0 || ::fcntl(earlier_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(earlier_, &status) != 0)
@@ -199,7 +227,7 @@ void ReplacingFile::openEarlier(bool isLink)
         return;
     }
     // Renamed over only where it is found under a name, and only where it
-    // then has all it had; a file made through a link is already what a
+    // then has all it had; a file made by the opening is already what a
     // direct write makes.
     if (made_ || !locate() || mountedOver(earlier_, folder_)) {
         openInPlace();
@@ -207,11 +235,11 @@ void ReplacingFile::openEarlier(bool isLink)
     }
     refuseAppendOnlyFolder();
     // A folder that takes no new file from this process (another user's
-    // sticky one) still lets it write the earlier file.
+    // sticky one, an immutable one) still lets it write the earlier file.
     try {
         openNewFile(0600);
     } catch (const std::system_error &error) {
-        if (error.code() != std::errc::permission_denied)
+        if (error.code() != std::errc::permission_denied && error.code() != std::errc::operation_not_permitted)
             throw;
     }
     if (fd_ < 0 || !takesOwnersAndMode(fd_, status)) {
@@ -220,10 +248,13 @@ void ReplacingFile::openEarlier(bool isLink)
     }
 }
 
-void ReplacingFile::throwOpenError() const
+void ReplacingFile::throwOpenError(bool isLink) const
 {
     const int error = errno;
     const std::string shown = path_.string();
+    // A link into a folder that is not there.
+    if (error == ENOENT && isLink)
+        throwError(error, "cannot resolve the folder of " + shown);
     if (error == EISDIR)
         throwError(error, shown + " names a folder");
     if (error == ENXIO)
@@ -237,17 +268,18 @@ void ReplacingFile::throwOpenError() const
     throwError(error, "cannot write " + shown);
 }
 
-void ReplacingFile::makeThroughLink()
+void ReplacingFile::noteWhetherMade(const struct stat *seen)
 {
-    // Held signals, so that a stop signal never finds the file made but not
-    // remembered.
-    const NamingWindow window;
-    earlier_ = openWalked(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CREAT | O_CLOEXEC, 0666, path_);
-    if (earlier_ < 0 && errno == ENOENT)
-        throwErrno("cannot resolve the folder of " + path_.string());
-    made_ = earlier_ >= 0;
-    if (made_ && locate())
-        remembered_ = rememberNamedTemporary(folder_, name_.c_str());
+    // Not the file seen before, and empty: made by the opening (through a
+    // link to nothing, or at a name whose file went meanwhile). A file that
+    // holds something is another's, put there meanwhile.
+    struct stat opened {};
+    if (::fstat(earlier_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size != 0 ||
+        (seen && seen->st_dev == opened.st_dev && seen->st_ino == opened.st_ino))
+        return;
+    made_ = madeFileOf(earlier_);
+    if (locate())
+        remembered_ = rememberNamedTemporary(folder_, name_.c_str(), *made_);
 }
 
 bool ReplacingFile::locate()
@@ -273,6 +305,7 @@ void ReplacingFile::openNewFile(mode_t mode)
     fd_ = openUnnamed(folder_, ".", mode);
     if (fd_ >= 0 && nameableThroughProc(fd_)) {
         way_ = Way::Unnamed;
+        newFile_ = madeFileOf(fd_);
         return;
     }
     if (fd_ < 0 && !unnamedRefused(errno))
@@ -286,9 +319,11 @@ void ReplacingFile::openNewFile(mode_t mode)
         [&](const std::string &name) {
             const NamingWindow window;
             fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ >= 0)
-                remembered_ = rememberNamedTemporary(folder_, name.c_str());
-            return fd_ >= 0;
+            if (fd_ < 0)
+                return false;
+            newFile_ = madeFileOf(fd_);
+            remembered_ = rememberNamedTemporary(folder_, name.c_str(), newFile_);
+            return true;
         },
         "cannot create a file in " + folderShown());
 }
@@ -298,7 +333,7 @@ void ReplacingFile::dropNewFile() noexcept
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
     if (!temporary_.empty())
-        ::unlinkat(folder_, std::exchange(temporary_, {}).c_str(), 0);
+        removeIfStillMade(folder_, std::exchange(temporary_, {}).c_str(), newFile_);
     forgetNamedTemporary(std::exchange(remembered_, -1));
 }
 
@@ -319,10 +354,10 @@ void ReplacingFile::release() noexcept
 {
     if (!committed_) {
         if (!temporary_.empty())
-            ::unlinkat(folder_, temporary_.c_str(), 0);
-        // The file made through a link, unless another took its name since.
-        if (made_ && holds(folder_, name_.c_str(), earlier_))
-            ::unlinkat(folder_, name_.c_str(), 0);
+            removeIfStillMade(folder_, temporary_.c_str(), newFile_);
+        // The file made at the path, unless another took its name since.
+        if (made_)
+            removeIfStillMade(folder_, name_.c_str(), *made_);
     }
     // Only once it is gone, so that a signal meanwhile still removes it.
     forgetNamedTemporary(std::exchange(remembered_, -1));
@@ -344,23 +379,20 @@ void ReplacingFile::closeDescriptor(int &fd)
 
 void ReplacingFile::takeGonePlace()
 {
-    // Held signals, as for a file made through a link.
-    const NamingWindow window;
-    const int made = ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-    // Another file took the name meanwhile: it is written as it is.
-    const int again = made >= 0 || errno != EEXIST
-                          ? made
-                          : openWalked(folder_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0, path_);
-    if (again < 0)
+    // Only a new file is made at the name: whatever stands there now (a
+    // link, another's file) is neither followed nor written.
+    const int made =
+        ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (made < 0 && errno == EEXIST)
+        throwError(EEXIST, "something else was put at " + path_.string() + " while the new content was made");
+    if (made < 0)
         throwErrno("cannot write " + path_.string());
-    const int gone = std::exchange(earlier_, again);
-    made_ = made >= 0;
+    const int gone = std::exchange(earlier_, made);
+    made_ = madeFileOf(earlier_);
     forgetNamedTemporary(std::exchange(remembered_, -1));
-    if (made_)
-        remembered_ = rememberNamedTemporary(folder_, name_.c_str());
+    remembered_ = rememberNamedTemporary(folder_, name_.c_str(), *made_);
     try {
-        if (made_)
-            giveReplacedAttributes(earlier_, gone, path_);
+        giveReplacedAttributes(earlier_, gone, path_);
     } catch (...) {
         ::close(gone);
         throw;
@@ -368,17 +400,40 @@ void ReplacingFile::takeGonePlace()
     ::close(gone);
 }
 
+void ReplacingFile::reserveRoom(off_t size)
+{
+    struct stat before {};
+    if (::fstat(earlier_, &before) != 0)
+        throwErrno("cannot write " + path_.string());
+    // Mode 0 never shrinks the file; it lengthens one shorter than the new
+    // content.
+    if (size == 0 || ::fallocate(earlier_, 0, 0, size) == 0 || roomCannotBeReserved(errno))
+        return;
+    const int error = errno;
+    // A reservation cut short may have lengthened the file.
+    if (size > before.st_size)
+        static_cast<void>(::ftruncate(earlier_, before.st_size));
+    throwError(error, "cannot write " + path_.string());
+}
+
 void ReplacingFile::commitInPlace()
 {
+    struct stat written {};
+    if (::fstat(fd_, &written) != 0)
+        throwErrno("cannot read back the new content of " + path_.string());
+    // Held signals, as around the naming: a stop signal waits for the copy
+    // rather than leave the file cut short.
+    const NamingWindow window;
     // The earlier file went during the work, removed or moved aside (to keep
-    // it): the frame takes its name, as a direct write would now, and a file
-    // moved aside keeps what it held.
+    // it): the new content is made at its name, and a file moved aside keeps
+    // what it held.
     struct stat status {};
     if (::fstat(earlier_, &status) == 0 &&
         (status.st_nlink == 0 || (located_ && !holds(folder_, name_.c_str(), earlier_))))
         takeGonePlace();
-    if (::ftruncate(earlier_, 0) != 0)
-        throwErrno("cannot empty " + path_.string());
+    // Before the file is touched: a disk too full for the new content fails
+    // the commit here and leaves the file whole.
+    reserveRoom(written.st_size);
     constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
     std::vector<char> chunk(kChunkBytes);
     for (off_t at = 0;;) {
@@ -392,18 +447,12 @@ void ReplacingFile::commitInPlace()
         writeAll(earlier_, std::string_view(chunk.data(), std::size_t(got)), path_);
         at += got;
     }
+    // The rest of a longer earlier file.
+    if (::ftruncate(earlier_, written.st_size) != 0)
+        throwErrno("cannot write " + path_.string());
     if (::fsync(earlier_) != 0)
         throwErrno("cannot flush " + path_.string());
-    // A failed close gives the descriptor up too, by which release() would
-    // know a file made here: such a file is removed now instead.
-    const bool madeThere = made_ && holds(folder_, name_.c_str(), earlier_);
-    try {
-        closeDescriptor(earlier_);
-    } catch (...) {
-        if (madeThere)
-            ::unlinkat(folder_, name_.c_str(), 0);
-        throw;
-    }
+    closeDescriptor(earlier_);
 }
 
 void ReplacingFile::nameUnnamed()
@@ -432,7 +481,7 @@ void ReplacingFile::renameIntoPlace()
                                           path_.string()
                                     : "cannot close " + path_.string();
     if (way_ == Way::Unnamed)
-        ::unlinkat(folder_, std::exchange(temporary_, {}).c_str(), 0);
+        removeIfStillMade(folder_, std::exchange(temporary_, {}).c_str(), newFile_);
     throwError(error, what);
 }
 

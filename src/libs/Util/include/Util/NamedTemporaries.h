@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 namespace vexa {
 
@@ -14,21 +15,37 @@ namespace vexa {
 // A name is kept with a descriptor of its folder, which its maker keeps open
 // until it forgets the name: the folder is the one the file was made in,
 // whatever the current folder or a rename of a folder above it did since.
-// A few names at a time are kept; one made while all places are taken is not
-// remembered (and stays when the process is stopped).
+// It is kept with the file made too: another's file put at the name since
+// (a finished frame renamed over it) is not removed. A few names at a time
+// are kept; one made while all places are taken is not remembered (and stays
+// when the process is stopped).
 
-// Remembers name in folder; returns the place it is kept in, or -1 when it is
-// not kept.
-int rememberNamedTemporary(int folder, const char *name) noexcept;
+// A file as its file system knows it, whatever its name.
+struct MadeFile {
+    dev_t device = 0;
+    ino_t number = 0;
+};
+
+// The file open at fd; one that matches no file where fstat fails.
+MadeFile madeFileOf(int fd) noexcept;
+
+// Removes name from folder only while it names the file made. Async-signal-
+// safe.
+void removeIfStillMade(int folder, const char *name, const MadeFile &made) noexcept;
+
+// Remembers name in folder, where `made` was made; returns the place it is
+// kept in, or -1 when it is not kept.
+int rememberNamedTemporary(int folder, const char *name, const MadeFile &made) noexcept;
 
 // Forgets the name kept at place (one rememberNamedTemporary returned).
 void forgetNamedTemporary(int place) noexcept;
 
-// Lives while this thread makes a file and remembers its name. A handler
-// running on this thread meanwhile would not find the name yet, so the
-// thread's signals are held; a handler on another thread (a process-wide
-// signal goes to any thread that takes it, a library's worker thread among
-// them) waits in removeNamedTemporaries until the window closes.
+// Lives while this thread makes a file and remembers its name, or changes a
+// file that a stop must not find half changed (the copy into a file written
+// in place). A handler running on this thread meanwhile would not find the
+// name yet, so the thread's signals are held; a handler on another thread (a
+// process-wide signal goes to any thread that takes it, a library's worker
+// thread among them) waits in removeNamedTemporaries until the window closes.
 class NamingWindow {
 public:
     NamingWindow() noexcept;
@@ -40,9 +57,9 @@ private:
     sigset_t before_;
 };
 
-// Removes every file remembered now, once no naming window is open (or after
-// a few seconds, should one never close). Async-signal-safe: meant for a
-// signal handler.
+// Removes every file remembered now that its name still names, once no
+// naming window is open (or after a few seconds, should one never close).
+// Async-signal-safe: meant for a signal handler.
 void removeNamedTemporaries() noexcept;
 
 } // namespace vexa

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Util/NamedTemporaries.h"
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +18,14 @@ namespace vexa {
 // it held; a file never committed is removed, so a failed write leaves
 // nothing behind.
 //
-// The file replaced is the one a plain open of the path reaches: the kernel
-// walks the path and its links, so that whatever it refuses a plain open (a
-// link another user planted in a sticky folder, a loop, a file that may not
-// be written) is refused here, before any work. A link at the path stays and
-// the file it leads to is replaced, or made if it is not there yet. A path
+// The file replaced is the one a plain `>` of the path opens, and it is
+// opened as `>` opens it (but not emptied): the kernel walks the path and its
+// links, so that whatever it refuses `>` (a link another user planted in a
+// sticky folder, another user's file there where protected_regular is on, a
+// loop, a file that may not be written) is refused here, before any work,
+// and what it lets `>` do is done. A link at the path stays and the file it
+// leads to is replaced, or made if it is not there yet; a file made so is
+// removed again unless committed, if it is still at its name. A path
 // through a link of /proc that stands for an open descriptor (/dev/stdout,
 // /dev/fd/N) is refused: the file behind it is not replaced through a name.
 // A device or a pipe at the path cannot be replaced; it is written to
@@ -31,16 +38,25 @@ namespace vexa {
 //
 // The new file gets what a direct write into the earlier one would have
 // kept, as the earlier file is at commit() (held open from the start, so a
-// change or removal meanwhile fails nothing): its owner, group, extended
+// change or removal meanwhile fails nothing, but as said below for a file
+// written in place): its owner, group, extended
 // attributes (POSIX ACLs among them) and mode. Where it could not be given
 // exactly the owner, group and mode (another user's file, a group this
 // process is not in, a file system that refuses modes), or could not be
 // renamed over the file (a file mounted over the path), the file is written
-// in place instead: the bytes are kept in an unnamed file meanwhile (in the
-// folder, else in the temporary folder), and the file is only touched by
-// commit(), which empties it and copies them in. A failure during that copy
-// (a full disk, a file server gone) leaves the file partly written; any
-// failure before it leaves the file as it was. Which way is taken is known
+// in place instead (so also where the folder takes no new file from this
+// process, as another user's sticky or an immutable folder): the bytes are
+// kept in an unnamed file meanwhile (in the folder, else in the temporary
+// folder), and the file is only touched by commit(). That first sets room
+// for them aside in the file, so that a disk too full fails the commit with
+// the file whole, then copies them over its content, stop signals held (see
+// NamingWindow). Only a failure during that copy (a file server gone, or a
+// full disk where the file system cannot set room aside or writes changed
+// blocks anew) leaves the file partly written. The file written is the one opened at the start; no name
+// is opened again: where that file was removed or moved aside during the
+// work (a file moved aside keeps what it held), the new content is made at
+// the path only as a new file, and where something else stands there then
+// (a link, another's file), commit() fails. Which way is taken is known
 // before the work. An append-only folder, which takes no replacement, is
 // refused.
 class ReplacingFile {
@@ -80,8 +96,10 @@ private:
     // The folder as the kernel names it, for messages.
     std::string folderShown() const;
     void openEarlier(bool isLink);
-    [[noreturn]] void throwOpenError() const;
-    void makeThroughLink();
+    [[noreturn]] void throwOpenError(bool isLink) const;
+    // Sets made_ where the opening made the earlier file (seen: what the
+    // path led to before it, if anything), and remembers it.
+    void noteWhetherMade(const struct stat *seen);
     // Finds the earlier file under a name of its own, making folder_ and
     // name_ its place; false when it has none to be found.
     bool locate();
@@ -91,6 +109,8 @@ private:
     void dropNewFile() noexcept;
     void openInPlace();
     void takeGonePlace();
+    // Sets aside room for size bytes in the earlier file, or throws.
+    void reserveRoom(off_t size);
     void commitInPlace();
     void nameUnnamed();
     void renameIntoPlace();
@@ -107,12 +127,15 @@ private:
     std::string name_;
     // The earlier file, open for writing from the start.
     int earlier_ = -1;
-    // The earlier file was made by the opening (through a link to nothing).
-    bool made_ = false;
+    // The earlier file, where this made it: by the opening (through a link
+    // to nothing), or at the commit in place of one gone.
+    std::optional<MadeFile> made_;
     // folder_ and name_ are where the earlier file was found.
     bool located_ = false;
-    // The hidden name of the new file in folder_, once it has one.
+    // The hidden name of the new file in folder_, once it has one, and that
+    // file.
     std::string temporary_;
+    MadeFile newFile_;
     // Where NamedTemporaries keeps the hidden name or the made file, if it
     // does.
     int remembered_ = -1;
