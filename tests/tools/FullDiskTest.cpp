@@ -1,7 +1,7 @@
 #include "Frame.h"
 #include "PrivateMount.h"
+#include "ReachableTool.h"
 #include "ToolRun.h"
-#include "ToolRunInChild.h"
 
 #include "ChildRun.h"
 #include "FileSizeLimit.h"
@@ -90,7 +90,12 @@ TEST_P(OfxRenderOnAFullDisk, FailsAndKeepsTheEarlierFile)
     std::filesystem::create_directory(folder);
     const std::string input = dir.file("noise.exr"), output = (folder / "frame.exr").string();
     writeExr(input, noiseFrame(128, 128));
-    const std::vector<std::string> args = {"--bundle", bundle(), "--input", input, "--output", output};
+    // User nobody runs a copy of the tool and bundle it can reach.
+    std::optional<ReachableTool> reachable;
+    if (inPlace)
+        reachable.emplace();
+    const std::vector<std::string> args = {"--bundle", inPlace ? reachable->bundle() : bundle(), "--input", input,
+                                           "--output", output};
     std::optional<PrivateMount> tmpfs;
     if (GetParam() != Disk::FileSizeLimit) {
         std::string room = std::to_string(kRoom) + ",mode=0755";
@@ -118,7 +123,7 @@ TEST_P(OfxRenderOnAFullDisk, FailsAndKeepsTheEarlierFile)
     std::optional<FileSizeLimit> limit;
     if (GetParam() == Disk::FileSizeLimit)
         limit.emplace(kRoom);
-    const ToolRun failed = inPlace ? runToolInChild(args, {}, kNobodyIdentity) : runTool(args);
+    const ToolRun failed = inPlace ? reachable->runAs(kNobodyIdentity, args) : runTool(args);
     limit.reset();
 
     // As user nobody, the plug-in cannot open its log and says so first.
