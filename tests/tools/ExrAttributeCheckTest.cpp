@@ -1,3 +1,4 @@
+#include "ExrAttributeCheck.h"
 #include "ExrFixture.h"
 #include "Frame.h"
 
@@ -74,6 +75,33 @@ TEST(ExrAttributeCheck, AttributesOfEveryTypeThatAreTheirSizePass)
                       namedAttribute<Imf::V3dAttribute>("position", Imath::V3d(1, 2, 3)),
                   }});
     EXPECT_EQ(readExr(path).pixels.size(), 4u * 4 * 2);
+}
+
+// A header of a thousand attributes reads; one of more than OpenEXR can hold
+// in a few megabytes is refused before OpenEXR makes any of them: a million
+// attributes of ten bytes took 1.6 GB.
+TEST(ExrAttributeCheck, AHeaderOfFarMoreAttributesThanToolsWriteIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.file("in.exr");
+    const auto withAttributes = [](int count) {
+        FixtureLayout layout;
+        for (int i = 0; i < count; ++i)
+            layout.attributes.push_back(namedAttribute<Imf::OpaqueAttribute>(std::to_string(i), "x"));
+        return layout;
+    };
+    const FixtureImage rgb{.channels = {{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}}};
+    writeFixture(path, rgb, withAttributes(1000));
+    EXPECT_EQ(readExr(path).pixels.size(), 4u * 4 * 2);
+    // With the attributes every header has.
+    writeFixture(path, rgb, withAttributes(kMaxHeaderAttributes));
+    try {
+        readExr(path);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(e.what(), "cannot read " + path + ": its header: more than " +
+                                std::to_string(kMaxHeaderAttributes) + " attributes");
+    }
 }
 
 // A file that is not an OpenEXR file is left to the reader of whole files,

@@ -116,9 +116,12 @@ void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize)
         Imf::Xdr::read<Imf::StreamIO>(file, version);
         // Each header ends with an empty name; a multipart file's headers
         // end with an empty header.
+        int attributes = 0;
         for (bool more = true; more;) {
             bool empty = true;
             for (std::string name = readName(file); !name.empty(); name = readName(file)) {
+                if (++attributes > kMaxHeaderAttributes)
+                    throw refusal("more than " + std::to_string(kMaxHeaderAttributes) + " attributes");
                 checkAttribute(file, name, fileSize, version);
                 empty = false;
             }
