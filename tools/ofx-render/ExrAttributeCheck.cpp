@@ -2,6 +2,7 @@
 
 #include <IexBaseExc.h>
 #include <ImfAttribute.h>
+#include <ImfChannelListAttribute.h>
 #include <ImfHeader.h>
 #include <ImfIO.h>
 #include <ImfName.h>
@@ -66,10 +67,33 @@ std::string readName(Imf::IStream &file)
     return name;
 }
 
+// A channel list's most bytes for a channel: its name of at most
+// Imf::Name::MAX_LENGTH bytes and null, then type, linearity, three bytes
+// reserved and sampling.
+constexpr std::int64_t kLargestChannelBytes = Imf::Name::SIZE + 16;
+
+std::string moreChannelsThanTaken()
+{
+    return "more than " + std::to_string(kMaxChannels) + " channels";
+}
+
+// Adds the channels of a channel list to those of the file so far.
+void countChannels(const Imf::Attribute &value, int &channels)
+{
+    const auto *list = dynamic_cast<const Imf::ChannelListAttribute *>(&value);
+    if (!list)
+        return;
+    for (auto channel = list->value().begin(); channel != list->value().end(); ++channel)
+        if (++channels > kMaxChannels)
+            throw refusal("channel lists of " + moreChannelsThanTaken());
+}
+
 // Reads the value of the attribute named at the file's position with
 // OpenEXR's reader for its type (an opaque one, which takes its size as it
-// is, for a type OpenEXR does not know), from no more than its size.
-void checkAttribute(Imf::IStream &file, const std::string &name, std::uintmax_t fileSize, int version)
+// is, for a type OpenEXR does not know), from no more than its size; adds
+// the channels of a channel list to the file's channels.
+void checkAttribute(Imf::IStream &file, const std::string &name, std::uintmax_t fileSize, int version,
+                    int &channels)
 {
     const std::string type = readName(file);
     int size = 0;
@@ -79,6 +103,12 @@ void checkAttribute(Imf::IStream &file, const std::string &name, std::uintmax_t 
     if (size < 0 || std::uintmax_t(size) > after)
         throw refusal(attribute + " claims " + std::to_string(size) + " bytes, and the file holds " +
                       std::to_string(after) + " after it");
+    // OpenEXR makes a channel list of far more memory than its bytes: one
+    // larger than any of kMaxChannels channels is refused unread.
+    if (type == Imf::ChannelListAttribute::staticTypeName() &&
+        size > kMaxChannels * kLargestChannelBytes + 1)
+        throw refusal(attribute + " claims " + std::to_string(size) + " bytes, which hold " +
+                      moreChannelsThanTaken());
     const std::unique_ptr<Imf::Attribute> value(Imf::Attribute::knownType(type.c_str())
                                                     ? Imf::Attribute::newAttribute(type.c_str())
                                                     : new Imf::OpaqueAttribute(type.c_str()));
@@ -93,6 +123,7 @@ void checkAttribute(Imf::IStream &file, const std::string &name, std::uintmax_t 
     if (stream.left() != 0)
         throw refusal(attribute + " ends after " + std::to_string(size - stream.left()) + " of the " +
                       std::to_string(size) + " bytes it claims");
+    countChannels(*value, channels);
 }
 
 } // namespace
@@ -116,10 +147,14 @@ void checkAttributeSizes(Imf::IStream &file, std::uintmax_t fileSize)
         Imf::Xdr::read<Imf::StreamIO>(file, version);
         // Each header ends with an empty name; a multipart file's headers
         // end with an empty header.
+        int attributes = 0;
+        int channels = 0;
         for (bool more = true; more;) {
             bool empty = true;
             for (std::string name = readName(file); !name.empty(); name = readName(file)) {
-                checkAttribute(file, name, fileSize, version);
+                if (++attributes > kMaxHeaderAttributes)
+                    throw refusal("more than " + std::to_string(kMaxHeaderAttributes) + " attributes");
+                checkAttribute(file, name, fileSize, version, channels);
                 empty = false;
             }
             more = Imf::isMultiPart(version) && !empty;
