@@ -112,16 +112,23 @@ void TintoraZR::refuseMissingLooks(double time, const PluginParams &p, LookOutpu
 {
     const std::map<std::string, std::string> read = choicesRead(time, p, output);
     std::vector<KeptLook> missing;
+    MessageDecision decision;
     {
-        // A pick that settles a line while the error is being set either
-        // comes first, and the error is not set, or waits and clears it.
+        // A pick that settles a line while the error is decided either comes
+        // first, and the error does not name its look, or decides after it
+        // and its message is the newer one.
         const std::lock_guard<std::mutex> lock(messageMutex);
         missing = missingAmong(read, keptLines());
         if (missing.empty())
             return;
         refusedLooks = missing;
-        setRefusalMessage(lock);
+        // An export is the user's own act, like a pick: a frame that read its
+        // parameters before it does not replace its refusal.
+        if (output != LookOutput::Frame)
+            ++messageChanges;
+        decision = decideRefusal(lock);
     }
+    tellHost(std::move(decision));
     std::vector<std::string> logged;
     for (const KeptLook &look : missing)
         logged.push_back(fmt::format("{} of table {} in {}", quoted(look.look), look.table, quoted(look.choice)));
@@ -130,7 +137,31 @@ void TintoraZR::refuseMissingLooks(double time, const PluginParams &p, LookOutpu
     OFX::throwSuiteStatusException(kOfxStatFailed);
 }
 
-void TintoraZR::setRefusalMessage(const std::lock_guard<std::mutex> &)
+TintoraZR::MessageDecision TintoraZR::decide(const std::lock_guard<std::mutex> &, InstanceMessage message)
+{
+    decidedMessage = std::move(message);
+    return {++messageDecisions, decidedMessage};
+}
+
+void TintoraZR::tellHost(MessageDecision decision)
+{
+    // The host may run these calls on its main thread and wait for it, so no
+    // lock of ours is held across them. A decision made meanwhile may have
+    // reached the host before this one: whoever was overtaken sends the newest
+    // again, so that the host ends with it whichever call lands last.
+    for (;;) {
+        if (decision.message.type.empty())
+            clearPersistentMessage();
+        else
+            setPersistentMessage(decision.message.type.c_str(), decision.message.text);
+        const std::lock_guard<std::mutex> lock(messageMutex);
+        if (decision.number == messageDecisions)
+            return;
+        decision = {messageDecisions, decidedMessage};
+    }
+}
+
+TintoraZR::MessageDecision TintoraZR::decideRefusal(const std::lock_guard<std::mutex> &lock)
 {
     std::vector<std::string> looks, choices;
     for (const KeptLook &look : refusedLooks) {
@@ -138,49 +169,51 @@ void TintoraZR::setRefusalMessage(const std::lock_guard<std::mutex> &)
         choices.push_back(quoted(look.choice));
     }
     const bool one = refusedLooks.size() == 1;
-    setPersistentMessage(kOfxMessageError,
-                         fmt::format("This project chose {} not in this machine's look library: {}. Picking "
-                                     "another option in {} clears this.",
-                                     one ? "a look that is" : "looks that are", listed(looks), listed(choices)));
+    std::string text = fmt::format("This project chose {} not in this machine's look library: {}. Picking another "
+                                   "option in {} clears this.",
+                                   one ? "a look that is" : "looks that are", listed(looks), listed(choices));
+    return decide(lock, {kOfxMessageError, std::move(text)});
 }
 
-void TintoraZR::showStandingMessage()
+void TintoraZR::showFrameOutcome(std::uint64_t changesSeen, const std::optional<std::string> &failure)
 {
-    const std::lock_guard<std::mutex> lock(messageMutex);
-    setStandingMessage(lock);
+    MessageDecision decision;
+    {
+        const std::lock_guard<std::mutex> lock(messageMutex);
+        // An import, a pick or an export's refusal since the frame read its
+        // parameters is newer than anything the frame could say.
+        if (changesSeen != messageChanges)
+            return;
+        if (failure) {
+            refusedLooks.clear();
+            decision = decide(lock, {kOfxMessageError, *failure});
+        } else {
+            decision = decideStanding(lock);
+        }
+    }
+    tellHost(std::move(decision));
 }
 
-void TintoraZR::setStandingMessage(const std::lock_guard<std::mutex> &)
+TintoraZR::MessageDecision TintoraZR::decideStanding(const std::lock_guard<std::mutex> &lock)
 {
     refusedLooks.clear();
-    if (unsetImportedChoices.empty()) {
-        clearPersistentMessage();
-        return;
-    }
+    if (unsetImportedChoices.empty())
+        return decide(lock, {});
     std::vector<std::string> choices;
     for (const auto &[name, label] : unsetImportedChoices)
         choices.push_back(quoted(label));
     const bool one = choices.size() == 1;
-    setPersistentMessage(kOfxMessageWarning,
-                         fmt::format("The imported look's {} for {} {} not in this machine's look library: this "
-                                     "instance does not show the document's look there. Picking an option in {} "
-                                     "clears this.",
-                                     one ? "LUT" : "LUTs", listed(choices), one ? "is" : "are", listed(choices)));
+    std::string text = fmt::format("The imported look's {} for {} {} not in this machine's look library: this "
+                                   "instance does not show the document's look there. Picking an option in {} "
+                                   "clears this.",
+                                   one ? "LUT" : "LUTs", listed(choices), one ? "is" : "are", listed(choices));
+    return decide(lock, {kOfxMessageWarning, std::move(text)});
 }
 
 std::uint64_t TintoraZR::messageChangesNow()
 {
     const std::lock_guard<std::mutex> lock(messageMutex);
     return messageChanges;
-}
-
-void TintoraZR::showFrameFailure(std::uint64_t changesSeen, const std::string &reason)
-{
-    const std::lock_guard<std::mutex> lock(messageMutex);
-    if (changesSeen != messageChanges)
-        return;
-    refusedLooks.clear();
-    setPersistentMessage(kOfxMessageError, reason);
 }
 
 void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids)
@@ -195,12 +228,16 @@ void TintoraZR::warnOfUnsetImport(const std::map<std::string, std::string> &uids
     // Warnings are not flushed by themselves: the user reads them now.
     if (!uids.empty())
         glLog::GetLogger()->flush();
-    // A render ending meanwhile shows either the warnings before this import
-    // or, once this is set, these.
-    const std::lock_guard<std::mutex> lock(messageMutex);
-    unsetImportedChoices = std::move(unset);
-    ++messageChanges;
-    setStandingMessage(lock);
+    MessageDecision decision;
+    {
+        // A render ending meanwhile shows either the warnings before this
+        // import or, once this is set, these.
+        const std::lock_guard<std::mutex> lock(messageMutex);
+        unsetImportedChoices = std::move(unset);
+        ++messageChanges;
+        decision = decideStanding(lock);
+    }
+    tellHost(std::move(decision));
 }
 
 void TintoraZR::settleKeptLineOf(const std::string &paramName)
@@ -214,22 +251,24 @@ void TintoraZR::settleKeptLineOf(const std::string &paramName)
     if (shown == dropdownOptions.end())
         return;
     const std::string &table = shown->first;
-    const std::lock_guard<std::mutex> lock(messageMutex);
-    // Whatever a frame of the earlier option failed on is no longer shown.
-    ++messageChanges;
-    bool settled = unsetImportedChoices.erase(paramName) > 0;
-    if (keptLines().contains(table)) {
-        dropKeptLine(table);
-        settled = true;
+    MessageDecision decision;
+    {
+        const std::lock_guard<std::mutex> lock(messageMutex);
+        // Whatever a frame of the earlier option failed on is no longer shown.
+        ++messageChanges;
+        bool settled = unsetImportedChoices.erase(paramName) > 0;
+        if (keptLines().contains(table)) {
+            dropKeptLine(table);
+            settled = true;
+        }
+        if (!settled)
+            return;
+        // The error may name other choices' looks, which this pick leaves
+        // missing.
+        std::erase_if(refusedLooks, [&](const KeptLook &look) { return look.table == table; });
+        decision = refusedLooks.empty() ? decideStanding(lock) : decideRefusal(lock);
     }
-    if (!settled)
-        return;
-    // The error may name other choices' looks, which this pick leaves missing.
-    std::erase_if(refusedLooks, [&](const KeptLook &look) { return look.table == table; });
-    if (refusedLooks.empty())
-        setStandingMessage(lock);
-    else
-        setRefusalMessage(lock);
+    tellHost(std::move(decision));
 }
 
 } // namespace TintoraBeta2

@@ -16,15 +16,16 @@ void TintoraZR::render(const OFX::RenderArguments &args)
     TintoraProcessor processor(getHandle());
     const std::uint64_t changesSeen = messageChangesNow();
     try {
-        setupAndProcess(processor, args);
+        setupAndProcess(processor, args, changesSeen);
     } catch (const FailureWithReason &failure) {
         // The host shows the user why the frame is missing, not only that it is.
-        showFrameFailure(changesSeen, failure.reason());
+        showFrameOutcome(changesSeen, failure.reason());
         throw;
     }
 }
 
-void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args)
+void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args,
+                                std::uint64_t changesSeen)
 {
     OFX::Log::print("Entered Setup and Process");
     const std::unique_ptr<OFX::Image> dst = outputClip->fetchImage(args.time);
@@ -67,7 +68,7 @@ void TintoraZR::setupAndProcess(TintoraProcessor &processor, const OFX::RenderAr
     processor.setGPURenderArgs(args);
     processor.setRenderWindow(args.renderWindow);
     processor.process();
-    showStandingMessage();
+    showFrameOutcome(changesSeen, std::nullopt);
     OFX::Log::print("Able to call process");
 }
 

@@ -115,6 +115,7 @@ void TintoraZR::fetchParamsAtTime(double time, PluginParams &p)
 
 bool TintoraZR::isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&identityClip, double &identityTime)
 {
+    const std::uint64_t changesSeen = messageChangesNow();
     PluginParams p;
     fetchParamsAtTime(args.time, p);
 
@@ -150,7 +151,7 @@ bool TintoraZR::isIdentity(const OFX::IsIdentityArguments &args, OFX::Clip *&ide
 
     // The frame passes through instead of rendering: an error a render left
     // is no longer the frame's.
-    showStandingMessage();
+    showFrameOutcome(changesSeen, std::nullopt);
     identityClip = sourceClip;
     identityTime = args.time;
     return true;

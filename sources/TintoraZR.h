@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
 
     // Grades the render window; refuses an output that is not float RGBA.
     void render(const OFX::RenderArguments &args) override;
-    void setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args);
+    // Grades the frame and shows the message it leaves; changesSeen as the
+    // render noted it before reading the parameters.
+    void setupAndProcess(TintoraProcessor &processor, const OFX::RenderArguments &args, std::uint64_t changesSeen);
 
     // Stores the LUT selections in choiceMatchParam, with the saved lines
     // this machine could not apply, so a project keeps its looks' names.
@@ -87,20 +90,38 @@ private:
     // Fails the output before it is made when it reads a missing look: the
     // log and the host's message name every such look and its choice.
     void refuseMissingLooks(double time, const PluginParams &p, LookOutput output);
+    // What the instance shows on the host: a message of a type
+    // (kOfxMessageError...), or none while the type is empty.
+    struct InstanceMessage {
+        std::string type;
+        std::string text;
+    };
+    // A message decided under the message lock, numbered in the order of
+    // decisions.
+    struct MessageDecision {
+        std::uint64_t number = 0;
+        InstanceMessage message;
+    };
+    // Makes message the instance's newest decision.
+    MessageDecision decide(const std::lock_guard<std::mutex> &heldMessageLock, InstanceMessage message);
+    // Hands the host a decision with no lock held; until the host has the
+    // newest decision, sends that one again.
+    void tellHost(MessageDecision decision);
     // The message an output that reads no missing look leaves on the
     // instance: the warning of an import that could not set every choice it
     // names, or none.
-    void showStandingMessage();
-    void setStandingMessage(const std::lock_guard<std::mutex> &heldMessageLock);
+    MessageDecision decideStanding(const std::lock_guard<std::mutex> &heldMessageLock);
     // The error that names refusedLooks and the choices that settle them.
-    void setRefusalMessage(const std::lock_guard<std::mutex> &heldMessageLock);
-    // How many times an import or a pick has changed what the instance
-    // shows; a frame notes it before it reads its parameters.
+    MessageDecision decideRefusal(const std::lock_guard<std::mutex> &heldMessageLock);
+    // How many times an import, a pick or an export's refusal has changed
+    // what the instance shows; a frame notes it before it reads its
+    // parameters.
     std::uint64_t messageChangesNow();
-    // Shows why a frame failed, unless an import or a pick has changed the
-    // instance since the frame noted changesSeen: its error would then
-    // replace the message of a state it did not render.
-    void showFrameFailure(std::uint64_t changesSeen, const std::string &reason);
+    // Shows why a frame failed or, without a failure, the standing message,
+    // unless one of those changes has come since the frame noted
+    // changesSeen: the frame's message would then replace that of a state it
+    // did not render.
+    void showFrameOutcome(std::uint64_t changesSeen, const std::optional<std::string> &failure);
     // Logs and shows the choices an imported look names LUTs for that this
     // library lacks; uids by choice name.
     void warnOfUnsetImport(const std::map<std::string, std::string> &uids);
@@ -127,12 +148,15 @@ private:
     // refused an output for them; empty while it shows anything else.
     std::vector<KeptLook> refusedLooks;
     std::uint64_t messageChanges = 0;
-    // Held from deciding the instance's message (from these choices and the
-    // kept lines) until the host has it, so that a decision made on one
-    // thread never lands after a newer one made on another. It guards
-    // unsetImportedChoices, refusedLooks and messageChanges; the kept lines'
-    // own lock is taken inside it, never around it. Nothing of the host's but
-    // its message suite is called while it is held.
+    // The newest decision on the instance's message, and how many were made.
+    InstanceMessage decidedMessage;
+    std::uint64_t messageDecisions = 0;
+    // Held while the instance's message is decided (from these choices and
+    // the kept lines), never while the host is called: a host may hand the
+    // call to its main thread and wait, while that thread waits here in a
+    // pick. It guards unsetImportedChoices, refusedLooks, messageChanges and
+    // the decision; the kept lines' own lock is taken inside it, never
+    // around it.
     std::mutex messageMutex;
 
     OFX::StringParam *choiceMatchParam;

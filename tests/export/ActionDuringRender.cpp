@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -28,10 +29,9 @@ constexpr std::chrono::seconds kEpisodeBound = 4 * kBound;
 // an empty holdRender takes the hook away.
 using HoldPoint = std::function<void(std::function<void()> holdRender)>;
 
-// Runs the render on a thread held at holdPoint (named by moment) while this
-// thread runs the action.
-ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
-                                      const testhost::RenderRequest &request, const HoldPoint &holdPoint,
+// Runs the frame's action on a thread held at holdPoint (named by moment)
+// while this thread runs the action.
+ActionDuringRender actWhileRenderHeld(const std::function<OfxStatus()> &frame, const HoldPoint &holdPoint,
                                       const std::string &moment, const MainThreadAction &action)
 {
     ActionDuringRender outcome;
@@ -75,7 +75,7 @@ ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::
         std::abort();
     });
     std::thread render([&] {
-        outcome.render = plugin.render(instance, request);
+        outcome.render = frame();
         const std::lock_guard lock(mutex);
         if (!renderHeld) {
             renderHeld = true;
@@ -103,13 +103,33 @@ ActionDuringRender actWhileRenderHeld(testhost::HostedPlugin &plugin, testhost::
     return outcome;
 }
 
+// Holds the frame as it reads param for the nth time.
+HoldPoint atRead(testhost::HostEffect &instance, const std::string &param, int nth)
+{
+    return [&instance, param, nth, reads = std::make_shared<std::atomic<int>>(0)](std::function<void()> holdRender) {
+        if (!holdRender) {
+            instance.beforeValueRead = nullptr;
+            return;
+        }
+        instance.beforeValueRead = [=, holdRender = std::move(holdRender)](const std::string &read) {
+            if (read == param && ++*reads == nth)
+                holdRender();
+        };
+    };
+}
+
+std::string readMoment(const std::string &param, int nth)
+{
+    return "reading " + param + " " + std::to_string(nth) + " times";
+}
+
 } // namespace
 
 ActionDuringRender actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
                                       const testhost::RenderRequest &request, const MainThreadAction &action)
 {
     return actWhileRenderHeld(
-        plugin, instance, request,
+        [&] { return plugin.render(instance, request); },
         [&](std::function<void()> holdRender) { instance.beforePersistentMessage = std::move(holdRender); },
         "setting or clearing the persistent message", action);
 }
@@ -118,18 +138,18 @@ ActionDuringRender actAtRenderRead(testhost::HostedPlugin &plugin, testhost::Hos
                                    const testhost::RenderRequest &request, const std::string &param, int nth,
                                    const MainThreadAction &action)
 {
-    std::atomic<int> reads{0};
+    return actWhileRenderHeld([&] { return plugin.render(instance, request); }, atRead(instance, param, nth),
+                              readMoment(param, nth), action);
+}
+
+ActionDuringRender actAtIdentityRead(testhost::HostedPlugin &plugin, testhost::HostEffect &instance, double time,
+                                     const std::string &param, int nth, const MainThreadAction &action)
+{
     return actWhileRenderHeld(
-        plugin, instance, request,
-        [&](std::function<void()> holdRender) {
-            if (!holdRender) {
-                instance.beforeValueRead = nullptr;
-                return;
-            }
-            instance.beforeValueRead = [&, holdRender = std::move(holdRender)](const std::string &read) {
-                if (read == param && ++reads == nth)
-                    holdRender();
-            };
+        [&] {
+            std::string clip;
+            double identityTime = time;
+            return plugin.isIdentity(instance, time, clip, identityTime);
         },
-        "reading " + param + " " + std::to_string(nth) + " times", action);
+        atRead(instance, param, nth), readMoment(param, nth), action);
 }

@@ -9,6 +9,7 @@
 // answered when the action ran while the render stood still in a call to
 // the host.
 struct ActionDuringRender {
+    // The render's status, or the identity action's.
     OfxStatus render = kOfxStatErrUnknown;
     OfxStatus action = kOfxStatErrUnknown;
     // Why that moment was not played; empty when it was.
@@ -36,3 +37,8 @@ ActionDuringRender actAtRenderMessage(testhost::HostedPlugin &plugin, testhost::
 ActionDuringRender actAtRenderRead(testhost::HostedPlugin &plugin, testhost::HostEffect &instance,
                                    const testhost::RenderRequest &request, const std::string &param, int nth,
                                    const MainThreadAction &action);
+
+// The same, with the host asking on that thread whether the frame at time
+// passes its source through: render holds the answer (OK when it does).
+ActionDuringRender actAtIdentityRead(testhost::HostedPlugin &plugin, testhost::HostEffect &instance, double time,
+                                     const std::string &param, int nth, const MainThreadAction &action);

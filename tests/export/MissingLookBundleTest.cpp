@@ -358,6 +358,56 @@ TEST_F(MissingLookBundleTest, AFrameThatReadItsParametersBeforeTheMainThreadActe
     }
 }
 
+// The user turns on a stage whose saved look this machine lacks and exports
+// a LUT just after a frame on another thread has read its parameters with
+// the stage still off. The export is refused; the frame renders, or passes
+// its source through, as it read, and the refusal, being newer, is what the
+// instance shows.
+TEST_F(MissingLookBundleTest, AnExportsRefusalOutlivesAFrameThatReadItsParametersBeforeIt)
+{
+    const MainThreadAction exportWithTheStageOn = [&](const std::function<void()> &) {
+        testhost::HostEffect &instance = plugin->instance();
+        if (const OfxStatus edited = plugin->userEdit(instance, "printContrastToggle", 0); edited != kOfxStatOK)
+            return edited;
+        return pressWithoutDialogs(instance, "export33LUTButton", (folder / "refused").string());
+    };
+    // The frame reads the negative choice a second time after its
+    // parameters, as it decides which looks it needs.
+    struct Case {
+        const char *what;
+        testhost::ParamValues project;
+        std::function<ActionDuringRender(testhost::HostEffect &)> frame;
+    };
+    const Case cases[] = {
+        {"a frame rendered",
+         {},
+         [&](testhost::HostEffect &instance) {
+             return actAtRenderRead(*plugin, instance, {0, kBounds}, "colorPaletteAOptions", 2,
+                                    exportWithTheStageOn);
+         }},
+        {"a frame passed through",
+         {{"idtProfile", 0}, {"outputProfileOptions", 0}},
+         [&](testhost::HostEffect &instance) {
+             return actAtIdentityRead(*plugin, instance, 0, "colorPaletteAOptions", 2, exportWithTheStageOn);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::ParamValues project = c.project;
+        project["printContrastToggle"] = 1;
+        project["choiceMatchParam"] = std::string(kVersionLine) + "g_contrastLUTs:Lost Contrast\n";
+        testhost::HostEffect &instance = open(project);
+        const ActionDuringRender outcome = c.frame(instance);
+        ASSERT_EQ(outcome.failure, "");
+        EXPECT_EQ(outcome.render, kOfxStatOK);
+        EXPECT_EQ(outcome.action, kOfxStatFailed);
+        EXPECT_EQ(instance.persistentMessage.type, kOfxMessageError);
+        EXPECT_NE(instance.persistentMessage.text.find(quoted("Lost Contrast") + " in " + quoted("Contrast Option")),
+                  std::string::npos)
+            << instance.persistentMessage.text;
+    }
+}
+
 // Frames fail on saved looks this machine lacks. A pick settles the look of
 // its own choice only, or the choice an import could not set: the error stays
 // for every look still missing, as the next frame gives it, and goes with the

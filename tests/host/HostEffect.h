@@ -2,11 +2,13 @@
 
 #include "tests/host/HostClip.h"
 #include "tests/host/HostParam.h"
+#include "tests/host/MainThreadCalls.h"
 #include "tests/host/PropertyStore.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,16 @@ struct HostEffect {
     // instance until it clears it (empty then).
     std::vector<HostMessage> messages;
     HostMessage persistentMessage;
+    // Taken by the message suite as it stores either: the plug-in may send
+    // from any thread.
+    std::mutex messagesLock;
+    // Set by a host whose main thread shows messages: the message suite
+    // hands it every call made on another thread and waits.
+    MainThreadCalls *messagesOnMainThread = nullptr;
+    // Held by a host that locks the instance while it dispatches an action
+    // to it (render excepted), which its message suite then takes too.
+    std::recursive_mutex actionLock;
+    bool messagesTakeActionLock = false;
     // Called on the plug-in's thread as it sets or clears the persistent
     // message, before the host takes it: lets a test act at that moment.
     std::function<void()> beforePersistentMessage;

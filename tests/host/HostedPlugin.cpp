@@ -2,6 +2,8 @@
 
 #include "ofx/OfxParam.h"
 
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace testhost {
@@ -17,6 +19,13 @@ PropertyStore changeReasonArgs(const std::string &reason)
     args.define(kOfxPropChangeReason, PropType::String, {reason});
     return args;
 }
+
+// What an action's handle stands for: every handle this host dispatches with
+// is one of its instances or descriptors.
+HostEffect &effectOf(const void *handle)
+{
+    return *HostEffect::from(static_cast<OfxImageEffectHandle>(const_cast<void *>(handle)));
+}
 } // namespace
 
 HostedPlugin::HostedPlugin(TestHost &host, const LoadedBundle &bundle, int nth)
@@ -26,7 +35,8 @@ HostedPlugin::HostedPlugin(TestHost &host, const LoadedBundle &bundle, int nth)
 }
 
 HostedPlugin::HostedPlugin(TestHost &host, OfxPlugin *plugin, std::string bundlePath)
-    : host_(host), plugin_(plugin), bundlePath_(std::move(bundlePath))
+    : host_(host), plugin_(plugin), bundlePath_(std::move(bundlePath)),
+      locksInstances_(host.config().locksInstanceDuringActions)
 {
     if (!plugin_)
         throw std::out_of_range("no such plug-in");
@@ -41,6 +51,9 @@ HostedPlugin::~HostedPlugin()
 
 OfxStatus HostedPlugin::action(const char *action, const void *handle, PropertyStore *inArgs, PropertyStore *outArgs)
 {
+    std::unique_lock<std::recursive_mutex> dispatching;
+    if (locksInstances_ && handle && action && std::strcmp(action, kOfxImageEffectActionRender) != 0)
+        dispatching = std::unique_lock(effectOf(handle).actionLock);
     return plugin_->mainEntry(action, handle, inArgs ? inArgs->handle() : nullptr,
                               outArgs ? outArgs->handle() : nullptr);
 }

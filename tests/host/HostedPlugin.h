@@ -63,6 +63,8 @@ public:
     // Renders with the images the instance's clips hold.
     OfxStatus render(HostEffect &instance, const RenderRequest &request);
 
+    // Calls the plug-in's main entry; a host set to lock instances holds the
+    // instance's (or descriptor's) lock meanwhile, unless it renders.
     OfxStatus action(const char *action, const void *handle = nullptr, PropertyStore *inArgs = nullptr,
                      PropertyStore *outArgs = nullptr);
     // Tells the plug-in about one parameter change, wrapped in begin and end
@@ -77,6 +79,9 @@ private:
     TestHost &host_;
     OfxPlugin *plugin_;
     std::string bundlePath_;
+    // Read once: a test may replace the host before the plug-in it drove
+    // destroys its last instances.
+    bool locksInstances_;
     std::unique_ptr<HostEffect> descriptor_;
     std::map<std::string, std::unique_ptr<HostEffect>> contextDescriptors_;
     std::vector<std::unique_ptr<HostEffect>> instances_;

@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -33,6 +35,23 @@ HostEffect *instanceOf(void *handle)
     return effect && effect->isInstance ? effect : nullptr;
 }
 
+// Stores what the plug-in sent where and when this host stores it: on its
+// main thread, under the instance's action lock, as the host is set to.
+void store(HostEffect &effect, const std::function<void()> &change)
+{
+    const std::function<void()> locked = [&] {
+        std::unique_lock<std::recursive_mutex> action;
+        if (effect.messagesTakeActionLock)
+            action = std::unique_lock(effect.actionLock);
+        const std::lock_guard lock(effect.messagesLock);
+        change();
+    };
+    if (effect.messagesOnMainThread)
+        effect.messagesOnMainThread->run(locked);
+    else
+        locked();
+}
+
 OfxStatus deliver(void *handle, const char *type, const char *format, va_list args, bool persistent)
 {
     HostEffect *effect = instanceOf(handle);
@@ -43,10 +62,12 @@ OfxStatus deliver(void *handle, const char *type, const char *format, va_list ar
     HostMessage sent{type, formatted(format, args)};
     if (persistent && effect->beforePersistentMessage)
         effect->beforePersistentMessage();
-    if (persistent)
-        effect->persistentMessage = std::move(sent);
-    else
-        effect->messages.push_back(std::move(sent));
+    store(*effect, [&] {
+        if (persistent)
+            effect->persistentMessage = std::move(sent);
+        else
+            effect->messages.push_back(std::move(sent));
+    });
     return kOfxStatOK;
 }
 
@@ -68,7 +89,7 @@ OfxStatus clearPersistentMessage(void *handle)
         return kOfxStatErrBadHandle;
     if (effect->beforePersistentMessage)
         effect->beforePersistentMessage();
-    effect->persistentMessage = {};
+    store(*effect, [&] { effect->persistentMessage = {}; });
     return kOfxStatOK;
 }
 

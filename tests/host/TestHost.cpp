@@ -94,6 +94,9 @@ std::unique_ptr<HostEffect> TestHost::makeInstance(const HostEffect &descriptor,
     auto effect = std::make_unique<HostEffect>();
     effect->isInstance = true;
     effect->filmLightExtensions = config_.filmLightExtensions;
+    if (config_.messagesOnMainThread)
+        effect->messagesOnMainThread = mainThread_.get();
+    effect->messagesTakeActionLock = config_.locksInstanceDuringActions;
     PropertyStore &p = effect->props;
     p.define(kOfxPropType, PropType::String, {std::string(kOfxTypeImageEffectInstance)});
     p.define(kOfxImageEffectPropContext, PropType::String, {context});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/host/HostEffect.h"
+#include "tests/host/MainThreadCalls.h"
 #include "tests/host/PropertyStore.h"
 
 #include <array>
@@ -30,6 +31,14 @@ struct HostConfig {
     unsigned cpuCount = 8;
     // Whether parameters and clips know FilmLight's extension properties.
     bool filmLightExtensions = false;
+    // Whether message-suite calls made on threads other than the one that
+    // made the host wait until that thread runs them
+    // (mainThread().serveUntil), as hosts that show messages in their user
+    // interface do.
+    bool messagesOnMainThread = false;
+    // Whether the host holds an instance's lock while it dispatches any
+    // action but render to it, and takes it again in its message suite.
+    bool locksInstanceDuringActions = false;
 };
 
 // Parameter values by name.
@@ -43,6 +52,8 @@ public:
 
     OfxHost *record() { return &record_; }
     const HostConfig &config() const { return config_; }
+    // The calls handed to the main thread, with messagesOnMainThread.
+    MainThreadCalls &mainThread() { return *mainThread_; }
     PropertyStore &properties() { return properties_; }
 
     // A new effect descriptor as the host prepares it for describe.
@@ -62,6 +73,7 @@ private:
 
     HostProperties properties_;
     HostConfig config_;
+    std::unique_ptr<MainThreadCalls> mainThread_ = std::make_unique<MainThreadCalls>();
     OfxHost record_;
 };
 

@@ -1,100 +1,10 @@
-#include "BundleFixture.h"
-
-#include "ofx/OfxParam.h"
-#include "tests/catalogue/LookLibraryFiles.h"
-#include "tests/host/HostImage.h"
-#include "tests/host/ImagePainting.h"
-
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "SavedLookFixture.h"
 
 namespace {
 
-using testhost::HostImage;
 using testhost::ParamValues;
 
-constexpr const char *kVersionLine = "saved_with_version:Shadeforge RW 3.1.0\n";
-constexpr OfxRectI kBounds{0, 0, 16, 8};
-// L1 in the sample library's contrast list: after its placeholder,
-// "FUJI 3510" and "KODAK 2383".
-constexpr int kL1Option = 3;
-
-std::string quoted(std::string text)
-{
-    text.insert(text.begin(), '"');
-    text.push_back('"');
-    return text;
-}
-
-// A project opened in the real bundle with the look library this machine
-// has (the private tree's, empty unless a test fills it), rendered over a
-// painted gradient.
-class SavedLookTest : public BundleTest {
-protected:
-    void SetUp() override
-    {
-        BundleTest::SetUp();
-        testhost::paintGradient(source);
-    }
-
-    void withSampleLibrary()
-    {
-        std::filesystem::copy(SHADEFORGE_SAMPLE_LOOKS, lookLibrary(), std::filesystem::copy_options::recursive);
-    }
-
-    // A new instance of the project; the bundle is loaded and described the
-    // first time.
-    testhost::HostEffect &open(const ParamValues &project)
-    {
-        if (!described) {
-            EXPECT_EQ(plugin->load(), kOfxStatOK);
-            EXPECT_EQ(plugin->describe(), kOfxStatOK);
-            EXPECT_EQ(plugin->describeInContext(kOfxImageEffectContextFilter), kOfxStatOK);
-            described = true;
-        }
-        EXPECT_EQ(plugin->createInstance(kOfxImageEffectContextFilter, project), kOfxStatOK);
-        testhost::HostEffect &instance = plugin->instance();
-        instance.findClip("Source")->image = &source;
-        instance.findClip("Output")->image = &output;
-        return instance;
-    }
-
-    OfxStatus render(testhost::HostEffect &instance) { return plugin->render(instance, {0, kBounds}); }
-
-    std::vector<float> renderedFrame(testhost::HostEffect &instance)
-    {
-        EXPECT_EQ(render(instance), kOfxStatOK);
-        std::vector<float> values;
-        for (int y = kBounds.y1; y < kBounds.y2; ++y)
-            for (int x = kBounds.x1; x < kBounds.x2; ++x)
-                values.insert(values.end(), output.pixel(x, y), output.pixel(x, y) + 4);
-        return values;
-    }
-
-    bool passesThrough(testhost::HostEffect &instance)
-    {
-        std::string clip;
-        double time = 0;
-        return plugin->isIdentity(instance, 0, clip, time) == kOfxStatOK;
-    }
-
-    // The state the host saves with the project now.
-    std::string savedState(testhost::HostEffect &instance)
-    {
-        EXPECT_EQ(plugin->syncPrivateData(instance), kOfxStatOK);
-        return std::get<std::string>(instance.params.at("choiceMatchParam").valueAt(0));
-    }
-
-    static int option(testhost::HostEffect &instance, const std::string &choice)
-    {
-        return std::get<int>(instance.params.at(choice).valueAt(0));
-    }
-
-    HostImage source{HostImage::Layout{kBounds}};
-    HostImage output{HostImage::Layout{kBounds}};
-    bool described = false;
-};
+class SavedLookTest : public SavedLookFixture {};
 
 // A saved line whose look this machine lacks: the frames that would read it
 // fail and say which look is missing and where; the frames that do not read
@@ -151,6 +61,37 @@ TEST_F(SavedLookTest, AMissingLookFailsOnlyTheFramesThatReadIt)
             EXPECT_EQ(instance.persistentMessage.text, "");
         }
         EXPECT_NE(savedState(instance).find(c.line + "\n"), std::string::npos) << savedState(instance);
+    }
+}
+
+// The error is one sentence whether it names one missing look, two or
+// more: each look with its choice, then the choices a pick settles.
+TEST_F(SavedLookTest, TheErrorReadsWholeForOneMissingLookAndForSeveral)
+{
+    struct Case {
+        const char *what;
+        std::string lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one look", "g_contrastLUTs:Lost Contrast\n",
+         "This project chose a look that is not in this machine's look library: \"Lost Contrast\" in \"Contrast "
+         "Option\". Picking another option in \"Contrast Option\" clears this."},
+        {"two looks", "g_contrastLUTs:Lost Contrast\ng_printLutNames:Lost Print\n",
+         "This project chose looks that are not in this machine's look library: \"Lost Contrast\" in \"Contrast "
+         "Option\" and \"Lost Print\" in \"Print Stock\". Picking another option in \"Contrast Option\" and "
+         "\"Print Stock\" clears this."},
+        {"three looks", "g_contrastLUTs:Lost Contrast\ng_outProfileLUTs:Lost Output\ng_printLutNames:Lost Print\n",
+         "This project chose looks that are not in this machine's look library: \"Lost Contrast\" in \"Contrast "
+         "Option\", \"Lost Output\" in \"Output Profile\" and \"Lost Print\" in \"Print Stock\". Picking another "
+         "option in \"Contrast Option\", \"Output Profile\" and \"Print Stock\" clears this."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testhost::HostEffect &instance = open({{"choiceMatchParam", kVersionLine + c.lines}});
+        EXPECT_EQ(render(instance), kOfxStatFailed);
+        EXPECT_EQ(instance.persistentMessage.type, kOfxMessageError);
+        EXPECT_EQ(instance.persistentMessage.text, c.message);
     }
 }
 
