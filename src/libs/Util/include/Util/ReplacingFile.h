@@ -47,7 +47,8 @@ namespace vexa {
 // in place instead (so also where the folder takes no new file from this
 // process, as another user's sticky or an immutable folder): the bytes are
 // kept in an unnamed file meanwhile (in the folder, else in the temporary
-// folder), and the file is only touched by commit(). That first sets room
+// folder, else one whose name in the temporary folder goes as it is made),
+// and the file is only touched by commit(). That first sets room
 // for them aside in the file, so that a disk too full fails the commit with
 // the file whole, then copies them over its content, stop signals held (see
 // NamingWindow). Only a failure during that copy (a file server gone, or a
