@@ -278,6 +278,7 @@ void ReplacingFile::noteWhetherMade(const struct stat *seen)
         (seen && seen->st_dev == opened.st_dev && seen->st_ino == opened.st_ino))
         return;
     made_ = madeFileOf(earlier_);
+    made_->onlyWhileEmpty = true;
     if (locate())
         remembered_ = rememberNamedTemporary(folder_, name_.c_str(), *made_);
 }
@@ -448,6 +449,14 @@ void ReplacingFile::commitInPlace()
     if (::fstat(earlier_, &status) == 0 &&
         (status.st_nlink == 0 || (located_ && !holds(folder_, name_.c_str(), earlier_))))
         takeGonePlace();
+    // From here it holds this writer's bytes, which are its to remove.
+    if (made_ && made_->onlyWhileEmpty) {
+        made_->onlyWhileEmpty = false;
+        if (remembered_ >= 0) {
+            forgetNamedTemporary(remembered_);
+            remembered_ = rememberNamedTemporary(folder_, name_.c_str(), *made_);
+        }
+    }
     // Before the file is touched: a disk too full for the new content fails
     // the commit here and leaves the file whole.
     reserveRoom(written.st_size);
