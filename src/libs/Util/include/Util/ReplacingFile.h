@@ -25,10 +25,12 @@ namespace vexa {
 // loop, a file that may not be written) is refused here, before any work,
 // and what it lets `>` do is done. A link at the path stays and the file it
 // leads to is replaced, or made if it is not there yet; a file made so is
-// removed again unless committed, if it is still at its name and still
-// empty (another writer may have written into it in place meanwhile). A path
+// removed again unless committed, if it is still at its name and nothing
+// but this writer wrote into it (another writer may have written its own
+// content into it in place meanwhile). A path
 // through a link of /proc that stands for an open descriptor (/dev/stdout,
-// /dev/fd/N) is refused: the file behind it is not replaced through a name.
+// /dev/fd/N, another process's /proc/<pid>/fd/N) is refused: the file behind
+// it is not replaced through a name.
 // A device or a pipe at the path cannot be replaced; it is written to
 // directly.
 //
