@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -30,9 +31,10 @@ constexpr const char *kEarlier = "earlier, longer content";
 
 // Where no unnamed file can be named later, a replacement starts with a
 // hidden file beside the path; a writer that then finds it must write the
-// file in place drops it. Nothing is left beside the file written in place,
-// whether the content waits in an unnamed file or (no unnamed files at all)
-// the writer is refused before the work.
+// file in place drops it. The file is written in place, as a plain `>`
+// writes it, and nothing is left beside it, whether the content waits in an
+// unnamed file or (no unnamed files at all) in one whose name in the
+// temporary folder went as it was made.
 TEST(ReplacingFileInPlaceTemporary, NothingIsLeftBesideAFileWrittenInPlace)
 {
     if (::geteuid() != 0)
@@ -40,12 +42,11 @@ TEST(ReplacingFileInPlaceTemporary, NothingIsLeftBesideAFileWrittenInPlace)
     const struct {
         const char *name;
         std::function<std::string()> prepare; // as root, before the writer starts
-        bool unnamedFiles;                   // the content may wait in an unnamed file
     } kernels[] = {
-        {"where /proc cannot name an unnamed file", hideOwnDescriptorsInProc, true},
-        {"without unnamed files (EOPNOTSUPP)", [] { return refuseUnnamedFiles(EOPNOTSUPP); }, false},
-        {"without unnamed files (EISDIR)", [] { return refuseUnnamedFiles(EISDIR); }, false},
-        {"without unnamed files (EINVAL)", [] { return refuseUnnamedFiles(EINVAL); }, false},
+        {"where /proc cannot name an unnamed file", hideOwnDescriptorsInProc},
+        {"without unnamed files (EOPNOTSUPP)", [] { return refuseUnnamedFiles(EOPNOTSUPP); }},
+        {"without unnamed files (EISDIR)", [] { return refuseUnnamedFiles(EISDIR); }},
+        {"without unnamed files (EINVAL)", [] { return refuseUnnamedFiles(EINVAL); }},
     };
     const struct {
         const char *name;
@@ -62,8 +63,11 @@ TEST(ReplacingFileInPlaceTemporary, NothingIsLeftBesideAFileWrittenInPlace)
             SCOPED_TRACE(std::string(kernel.name) + ", " + row.name);
             const TempDir dir;
             fs::permissions(dir.path(), fs::perms(0755));
-            const fs::path folder = dir / "shots", path = folder / "shot.exr", volume = dir / "volume.exr";
+            const fs::path folder = dir / "shots", path = folder / "shot.exr", volume = dir / "volume.exr",
+                           temporary = dir / "tmp";
             fs::create_directory(folder);
+            fs::create_directory(temporary);
+            fs::permissions(temporary, fs::perms(01777));
             ASSERT_EQ(::chown(folder.c_str(), kArtist, kArtist), 0);
             fs::permissions(folder, fs::perms(row.folderMode));
             ASSERT_TRUE(writeAnybodysFile(path, kEarlier));
@@ -74,6 +78,8 @@ TEST(ReplacingFileInPlaceTemporary, NothingIsLeftBesideAFileWrittenInPlace)
                     (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                      ::mount(volume.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0))
                     return std::string("cannot mount a file: ") + std::strerror(errno);
+                if (::setenv("TMPDIR", temporary.c_str(), 1) != 0)
+                    return std::string("cannot set the temporary folder: ") + std::strerror(errno);
                 const std::string failure = kernel.prepare();
                 if (!failure.empty())
                     return failure;
@@ -90,14 +96,10 @@ TEST(ReplacingFileInPlaceTemporary, NothingIsLeftBesideAFileWrittenInPlace)
             });
             if (run.report.starts_with("cannot"))
                 GTEST_SKIP() << run.report;
-            if (kernel.unnamedFiles || run.report == "replaced") {
-                EXPECT_EQ(run.report, "replaced");
-                EXPECT_EQ(textOf(written), "new");
-            } else {
-                EXPECT_TRUE(run.report.starts_with("refused before the work: ")) << run.report;
-                EXPECT_EQ(textOf(written), kEarlier);
-            }
+            EXPECT_EQ(run.report, "replaced");
+            EXPECT_EQ(textOf(written), "new");
             EXPECT_EQ(namesIn(folder), std::set<std::string>{"shot.exr"});
+            EXPECT_TRUE(namesIn(temporary).empty()) << "left in the temporary folder";
         }
 }
 

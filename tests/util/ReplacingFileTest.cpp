@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -596,8 +597,11 @@ TEST_F(ReplacingFileTest, AStopSignalFindsWhatTheReplacementsUnderWayMade)
 // A stop signal's handler, or a writer that gives up, removes only the file
 // this writer made: where another took its name since, that stays. So for a
 // file made through a link to nothing whose name a second render into the
-// same link took with its finished frame, and for a hidden new file (where
-// /proc cannot name an unnamed one) whose name another file took.
+// same link took with its finished frame, or into which another user's
+// render wrote its finished frame in place (a file of the first's that the
+// second may write, as a shared group's umask leaves it, but not give to
+// the first's owner), and for a hidden new file (where /proc cannot name an
+// unnamed one) whose name another file took.
 TEST_F(ReplacingFileTest, OnlyTheFileMadeIsRemoved)
 {
     const struct {
@@ -611,6 +615,20 @@ TEST_F(ReplacingFileTest, OnlyTheFileMadeIsRemoved)
              ReplacingFile second(folder / "out.exr");
              second.write("finished");
              second.commit();
+             return folder / "shots/final.exr";
+         }},
+        {"a file made through a link, written in place by another user's render", "out.exr",
+         [](const fs::path &folder) {
+             fs::permissions(folder / "shots/final.exr", fs::perms(0666));
+             const ChildRun second = runInChild(
+                 [&] {
+                     ReplacingFile file(folder / "out.exr");
+                     file.write("finished");
+                     return commitOutcome(file);
+                 },
+                 kNobodyIdentity);
+             if (second.report != "replaced")
+                 throw std::runtime_error("the second render: " + second.report);
              return folder / "shots/final.exr";
          }},
         {"a hidden new file, taken by another file", "frame.exr",
@@ -628,6 +646,8 @@ TEST_F(ReplacingFileTest, OnlyTheFileMadeIsRemoved)
         const char *name;
         bool stopped;
     } ends[] = {{"stopped", true}, {"given up", false}};
+    // The second user passes through the test's folder.
+    fs::permissions(dir.path(), fs::perms(0755));
     for (const auto &row : made)
         for (const auto &end : ends) {
             SCOPED_TRACE(std::string(row.name) + ", " + end.name);

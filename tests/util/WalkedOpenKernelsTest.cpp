@@ -23,37 +23,43 @@
 
 // How the path of a replaced file is opened on every kernel a replacement
 // meets: where the kernel has no openat2 (or a container's filter refuses
-// it), a link of /proc that stands for a descriptor is told by the
-// descriptors this process has open, and where the file is found by what
-// /proc says of it.
+// it), a link of /proc that stands for a descriptor is told by the links the
+// walk ends at, and where the file is found by what /proc says of it.
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A link to a file, there or not yet, is followed on every kernel: the file
-// just opened through it is no other descriptor of this process.
+// A link to a file, there or not yet, is followed on every kernel, as a
+// plain `>` follows it: also one through the root folder /proc shows of a
+// process (a container's files seen from outside it), a link of /proc that
+// leads on to a folder rather than standing for a descriptor.
 TEST(WalkedOpenKernels, ALinkToAFileIsFollowed)
 {
+    const TempDir dir;
+    const std::string throughProc = "/proc/" + std::to_string(::getpid()) + "/root" + dir.path().string();
     for (const auto &kernel : kKernels)
-        for (const bool targetExists : {true, false}) {
-            SCOPED_TRACE(std::string(kernel.name) + (targetExists ? ", to a file" : ", to a file not made yet"));
-            const TempDir dir;
-            const fs::path target = dir / "shot.exr", link = dir / "out.exr";
-            if (targetExists)
-                writeText(target, "earlier");
-            fs::create_symlink("shot.exr", link);
-            const ChildRun run = runInChild([&] {
-                const std::string failure = kernel.prepare ? kernel.prepare() : "";
-                return failure.empty() ? replacingOutcome(link) : failure;
-            });
-            if (run.report.starts_with("cannot filter"))
-                GTEST_SKIP() << run.report;
-            EXPECT_EQ(run.report, "replaced");
-            EXPECT_EQ(textOf(target), "new");
-            EXPECT_TRUE(fs::is_symlink(link));
-            EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"out.exr", "shot.exr"}));
-        }
+        for (const std::string &to : {std::string("shot.exr"), throughProc + "/shot.exr"})
+            for (const bool targetExists : {true, false}) {
+                SCOPED_TRACE(std::string(kernel.name) + ", to " + to +
+                             (targetExists ? ", a file" : ", a file not made yet"));
+                const fs::path target = dir / "shot.exr", link = dir / "out.exr";
+                fs::remove(target);
+                fs::remove(link);
+                if (targetExists)
+                    writeText(target, "earlier");
+                fs::create_symlink(to, link);
+                const ChildRun run = runInChild([&] {
+                    const std::string failure = kernel.prepare ? kernel.prepare() : "";
+                    return failure.empty() ? replacingOutcome(link) : failure;
+                });
+                if (run.report.starts_with("cannot filter"))
+                    GTEST_SKIP() << run.report;
+                EXPECT_EQ(run.report, "replaced");
+                EXPECT_EQ(textOf(target), "new");
+                EXPECT_TRUE(fs::is_symlink(link));
+                EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"out.exr", "shot.exr"}));
+            }
 }
 
 // A file is the one another descriptor holds only where both the device and
@@ -98,41 +104,41 @@ TEST(WalkedOpenKernels, TheSameNumberOnAnotherDeviceIsAnotherFile)
     }
 }
 
-// A deleted file that another process holds is reached through that
-// process's descriptor in /proc. The name /proc shows for it ("x.exr
-// (deleted)") names no file: no file is made under it. The path is refused
-// as a descriptor's name, or the held file itself gets the frame; a failure
-// leaves it as it was.
-TEST(WalkedOpenKernels, ADeletedFilesNameInProcIsNoPlaceForTheNewFile)
+// Another process's descriptor of a file (/proc/<pid>/fd/N: the log a
+// running program writes, or a deleted file it still holds) is refused as a
+// descriptor's name on every kernel, before any work: replacing the file
+// behind it would throw away what that program writes on, and the name
+// /proc shows for a deleted file ("x.exr (deleted)") names no file.
+TEST(WalkedOpenKernels, AnotherProcesssDescriptorIsRefused)
 {
-    for (const auto &kernel : kKernels) {
-        SCOPED_TRACE(kernel.name);
-        const TempDir dir;
-        const fs::path deleted = dir / "shot.exr";
-        writeText(deleted, "earlier");
-        const int held = ::open(deleted.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(held, 0) << std::strerror(errno);
-        ASSERT_EQ(::unlink(deleted.c_str()), 0);
-        const fs::path path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
-        const ChildRun run = runInChild([&] {
-            // Only the test's process holds it.
+    for (const auto &kernel : kKernels)
+        for (const bool deleted : {false, true}) {
+            SCOPED_TRACE(std::string(kernel.name) + (deleted ? ", a deleted file" : ", a file"));
+            const TempDir dir;
+            const fs::path log = dir / "app.log";
+            writeText(log, "earlier lines\n");
+            const int held = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(held, 0) << std::strerror(errno);
+            if (deleted) {
+                ASSERT_EQ(::unlink(log.c_str()), 0);
+            }
+            const fs::path path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+            const ChildRun run = runInChild([&] {
+                // Only the test's process holds it.
+                ::close(held);
+                const std::string failure = kernel.prepare ? kernel.prepare() : "";
+                return failure.empty() ? replacingOutcome(path) : failure;
+            });
+            char content[32] = {};
+            const ssize_t length = ::pread(held, content, sizeof content, 0);
             ::close(held);
-            const std::string failure = kernel.prepare ? kernel.prepare() : "";
-            return failure.empty() ? replacingOutcome(path) : failure;
-        });
-        char content[16] = {};
-        const ssize_t length = ::pread(held, content, sizeof content, 0);
-        ::close(held);
-        if (run.report.starts_with("cannot filter"))
-            GTEST_SKIP() << run.report;
-        EXPECT_TRUE(namesIn(dir.path()).empty()) << "made beside the deleted file";
-        const std::string kept(content, std::size_t(std::max<ssize_t>(length, 0)));
-        if (run.report == "replaced") {
-            EXPECT_EQ(kept, "new");
-        } else {
-            EXPECT_EQ(kept, "earlier") << run.report;
+            if (run.report.starts_with("cannot filter"))
+                GTEST_SKIP() << run.report;
+            EXPECT_THAT(run.report,
+                        testing::HasSubstr("names an open descriptor (like /dev/stdout or /dev/fd/N), not a file"));
+            EXPECT_EQ(std::string(content, std::size_t(std::max<ssize_t>(length, 0))), "earlier lines\n");
+            EXPECT_EQ(namesIn(dir.path()), deleted ? std::set<std::string>{} : std::set<std::string>{"app.log"});
         }
-    }
 }
 
 } // namespace

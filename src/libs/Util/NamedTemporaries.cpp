@@ -61,7 +61,7 @@ void removeIfStillMade(int folder, const char *name, const MadeFile &made) noexc
     // and the removal is the one thing this cannot tell.
     struct stat status {};
     if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == made.device &&
-        status.st_ino == made.number)
+        status.st_ino == made.number && (!made.onlyWhileEmpty || status.st_size == 0))
         ::unlinkat(folder, name, 0);
 }
 

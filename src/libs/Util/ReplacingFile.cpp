@@ -278,6 +278,7 @@ void ReplacingFile::noteWhetherMade(const struct stat *seen)
         (seen && seen->st_dev == opened.st_dev && seen->st_ino == opened.st_ino))
         return;
     made_ = madeFileOf(earlier_);
+    made_->onlyWhileEmpty = true;
     if (locate())
         remembered_ = rememberNamedTemporary(folder_, name_.c_str(), *made_);
 }
@@ -340,14 +341,31 @@ void ReplacingFile::dropNewFile() noexcept
 void ReplacingFile::openInPlace()
 {
     way_ = Way::InPlace;
+    const std::string failure = "cannot find room for the new content of " + path_.string();
     // Never named: only its bytes are used.
     fd_ = openUnnamed(folder_, ".", 0600);
-    if (fd_ < 0) {
-        std::error_code unknown;
-        fd_ = openUnnamed(AT_FDCWD, fs::temp_directory_path(unknown).c_str(), 0600);
+    std::error_code unknown;
+    const fs::path temporaryFolder = fs::temp_directory_path(unknown);
+    if (fd_ < 0)
+        fd_ = openUnnamed(AT_FDCWD, temporaryFolder.c_str(), 0600);
+    if (fd_ < 0 && unnamedRefused(errno)) {
+        // No unnamed files there either: a hidden file in the temporary
+        // folder, never beside the path, whose name goes at once, signals
+        // held meanwhile, so that no stop finds it named.
+        giveFreshHiddenName(
+            name_,
+            [&](const std::string &name) {
+                const NamingWindow window;
+                const fs::path hidden = temporaryFolder / name;
+                fd_ = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (fd_ >= 0 && ::unlink(hidden.c_str()) != 0)
+                    throwErrno(failure);
+                return fd_ >= 0;
+            },
+            failure);
     }
     if (fd_ < 0)
-        throwErrno("cannot find room for the new content of " + path_.string());
+        throwErrno(failure);
 }
 
 void ReplacingFile::release() noexcept
@@ -431,6 +449,14 @@ void ReplacingFile::commitInPlace()
     if (::fstat(earlier_, &status) == 0 &&
         (status.st_nlink == 0 || (located_ && !holds(folder_, name_.c_str(), earlier_))))
         takeGonePlace();
+    // From here it holds this writer's bytes, which are its to remove.
+    if (made_ && made_->onlyWhileEmpty) {
+        made_->onlyWhileEmpty = false;
+        if (remembered_ >= 0) {
+            forgetNamedTemporary(remembered_);
+            remembered_ = rememberNamedTemporary(folder_, name_.c_str(), *made_);
+        }
+    }
     // Before the file is touched: a disk too full for the new content fails
     // the commit here and leaves the file whole.
     reserveRoom(written.st_size);

@@ -1,14 +1,14 @@
 #include "WalkedOpen.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -34,39 +35,38 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the file open at fd is open at another descriptor of this process
-// too. Without openat2 this is how a walk through /proc/self/fd is told:
-// that link only opens what a descriptor holds. Without /proc there is no
-// such link to walk.
-bool openElsewhereInThisProcess(int fd)
+// Whether the walk of name from folder ends at a link of /proc: one that
+// stands for a descriptor (/proc/<pid>/fd/N, of this process or another,
+// where /dev/stdout and /dev/fd/N lead), as the last of the links the kernel
+// follows at the end of the path, read here one after the other. A link of
+// /proc that leads on to a folder (/proc/<pid>/root or cwd) is walked
+// through on the way, never the end of a path to a file.
+bool endsAtALinkOfProc(int folder, const char *name)
 {
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
-        return false;
-    DIR *listing = ::opendir("/proc/self/fd");
-    if (!listing)
-        return false;
-    bool found = false;
-    while (const dirent *entry = found ? nullptr : ::readdir(listing)) {
-        int other = -1;
-        const char *end = entry->d_name + std::strlen(entry->d_name);
-        if (std::from_chars(entry->d_name, end, other).ptr != end || other == fd || other == ::dirfd(listing))
-            continue;
+    // The kernel's own bound on the links of one walk.
+    constexpr int kMaxLinks = 40;
+    int at = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    fs::path next = name;
+    bool ofProc = false;
+    for (int link = 0; at >= 0 && !ofProc && link < kMaxLinks; ++link) {
+        const int parent =
+            ::openat(at, next.has_parent_path() ? next.parent_path().c_str() : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(std::exchange(at, parent));
         struct stat status {};
-        found = ::fstat(other, &status) == 0 && sameFile(status, opened);
+        if (at < 0 || !next.has_filename() ||
+            ::fstatat(at, next.filename().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        struct statfs system {};
+        ofProc = ::fstatfs(at, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(at, next.filename().c_str(), target, sizeof target);
+        if (length <= 0)
+            break;
+        next = std::string(target, std::size_t(length));
     }
-    ::closedir(listing);
-    return found;
-}
-
-// Whether name in folder is a link, or cannot be looked at: only a link
-// leads through /proc/self/fd, and a file the process has open under a name
-// of its own (a host still reading the earlier output) is no descriptor's
-// name.
-bool mayBeALink(int folder, const char *name)
-{
-    struct stat status {};
-    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(status.st_mode);
+    if (at >= 0)
+        ::close(at);
+    return ofProc;
 }
 
 } // namespace
@@ -80,29 +80,17 @@ int openWalked(int folder, const char *name, int flags, mode_t mode, const fs::p
     const long fd = ::syscall(SYS_openat2, folder, name, &how, sizeof how);
     if (fd >= 0)
         return int(fd);
-    if (errno == ELOOP) {
-        // A loop, a mount that follows no links (nosymfollow), or a link
-        // that stands for a descriptor: only the last opens without the
-        // refusal.
-        const int plain = ::openat(folder, name, O_PATH | O_CLOEXEC);
-        if (plain < 0) {
-            errno = ELOOP;
-            return -1;
-        }
-        ::close(plain);
-        refuseDescriptor(shown);
-    }
-    // A kernel before openat2 (5.6), or a container's system call filter
-    // that refuses it. Where the EPERM was the file's own (an append-only
-    // file opened for writing), the plain open fails with it too.
-    if (errno != ENOSYS && errno != EPERM)
+    // A link that stands for a descriptor, or one of /proc that leads on
+    // to a folder (/proc/<pid>/root), or a loop or a mount that follows no
+    // links (nosymfollow) (ELOOP); a kernel before openat2 (5.6), or a
+    // container's system call filter that refuses it. Where the EPERM was
+    // the file's own (an append-only file opened for writing), the plain
+    // open fails with it too, as a loop does with ELOOP.
+    if (errno != ELOOP && errno != ENOSYS && errno != EPERM)
         return -1;
-    const int opened = ::openat(folder, name, flags, mode);
-    if (opened >= 0 && mayBeALink(folder, name) && openElsewhereInThisProcess(opened)) {
-        ::close(opened);
+    if (endsAtALinkOfProc(folder, name))
         refuseDescriptor(shown);
-    }
-    return opened;
+    return ::openat(folder, name, flags, mode);
 }
 
 bool holds(int folder, const char *name, int fd)

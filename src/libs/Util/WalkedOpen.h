@@ -11,10 +11,12 @@ namespace vexa {
 // Opens name in folder (a descriptor) as openat does, the kernel walking
 // every link, so that whatever it refuses a plain open (a link another user
 // planted in a sticky folder, a loop, a folder that may not be searched) is
-// refused here too. A walk through a link of /proc that stands for an open
-// descriptor (/proc/self/fd/N, and so /dev/stdout or /dev/fd/N) is refused
-// instead: a file replaced through it would not be what the descriptor
-// writes to, and a deleted file's link names no file. Throws
+// refused here too. A walk that ends at a link of /proc that stands for an
+// open descriptor (/proc/<pid>/fd/N, of this process or another, and so
+// /dev/stdout or /dev/fd/N) is refused instead: a file replaced through it
+// would not be what the descriptor writes to, and a deleted file's link
+// names no file. One through a link of /proc to a folder (/proc/<pid>/root)
+// is walked as a plain open walks it. Throws
 // std::system_error naming `shown` for that; returns -1 with errno set for
 // the rest.
 int openWalked(int folder, const char *name, int flags, mode_t mode, const std::filesystem::path &shown);

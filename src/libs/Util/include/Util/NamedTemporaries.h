@@ -24,13 +24,17 @@ namespace vexa {
 struct MadeFile {
     dev_t device = 0;
     ino_t number = 0;
+    // Removed only while it holds nothing: a file made at the path itself,
+    // which another writer that found it there may have written in place
+    // since (a second render's finished frame), rather than a hidden one.
+    bool onlyWhileEmpty = false;
 };
 
 // The file open at fd; one that matches no file where fstat fails.
 MadeFile madeFileOf(int fd) noexcept;
 
-// Removes name from folder only while it names the file made. Async-signal-
-// safe.
+// Removes name from folder only while it names the file made (and, where
+// made says so, while that is empty). Async-signal-safe.
 void removeIfStillMade(int folder, const char *name, const MadeFile &made) noexcept;
 
 // Remembers name in folder, where `made` was made; returns the place it is

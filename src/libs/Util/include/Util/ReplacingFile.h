@@ -25,9 +25,12 @@ namespace vexa {
 // loop, a file that may not be written) is refused here, before any work,
 // and what it lets `>` do is done. A link at the path stays and the file it
 // leads to is replaced, or made if it is not there yet; a file made so is
-// removed again unless committed, if it is still at its name. A path
+// removed again unless committed, if it is still at its name and nothing
+// but this writer wrote into it (another writer may have written its own
+// content into it in place meanwhile). A path
 // through a link of /proc that stands for an open descriptor (/dev/stdout,
-// /dev/fd/N) is refused: the file behind it is not replaced through a name.
+// /dev/fd/N, another process's /proc/<pid>/fd/N) is refused: the file behind
+// it is not replaced through a name.
 // A device or a pipe at the path cannot be replaced; it is written to
 // directly.
 //
@@ -47,7 +50,8 @@ namespace vexa {
 // in place instead (so also where the folder takes no new file from this
 // process, as another user's sticky or an immutable folder): the bytes are
 // kept in an unnamed file meanwhile (in the folder, else in the temporary
-// folder), and the file is only touched by commit(). That first sets room
+// folder, else one whose name in the temporary folder goes as it is made),
+// and the file is only touched by commit(). That first sets room
 // for them aside in the file, so that a disk too full fails the commit with
 // the file whole, then copies them over its content, stop signals held (see
 // NamingWindow). Only a failure during that copy (a file server gone, or a
