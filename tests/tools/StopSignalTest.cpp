@@ -1,4 +1,5 @@
 #include "Frame.h"
+#include "ReachableTool.h"
 #include "SignalCleanup.h"
 #include "ToolRun.h"
 
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
@@ -128,7 +128,8 @@ struct StoppedRun {
 // none can take it before the call returns.
 StoppedRun stopAtFileEvent(const fs::path &folder, std::uint64_t events, const std::vector<std::string> &args,
                            const std::function<std::string()> &prepare,
-                           const std::function<bool(const std::string &name)> &isTheMoment)
+                           const std::function<bool(const std::string &name)> &isTheMoment,
+                           const std::string &program = OFX_RENDER_PATH)
 {
     StoppedRun run;
     const int fanotify = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
@@ -141,7 +142,7 @@ StoppedRun stopAtFileEvent(const fs::path &folder, std::uint64_t events, const s
         ::close(fanotify);
         return run;
     }
-    std::vector<std::string> command = {OFX_RENDER_PATH};
+    std::vector<std::string> command = {program};
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (const std::string &arg : command)
@@ -263,18 +264,19 @@ TEST_P(OfxRenderStopSignal, DuringTheCopyInPlaceLeavesTheWholeFrame)
     writeText(out, "earlier");
     ASSERT_EQ(::chown(out.c_str(), kArtist, kArtist), 0);
     ASSERT_EQ(::chmod(out.c_str(), 0666), 0);
-    std::vector<std::string> args = {"--bundle", bundle(), "--size", "64x32", "--output", out.string()};
+    // User nobody runs a copy of the tool and bundle it can reach.
+    const ReachableTool tool;
+    std::vector<std::string> args = {"--bundle", tool.bundle(), "--size", "64x32", "--output", out.string()};
     args.insert(args.end(), GetParam().begin(), GetParam().end());
     // PoCL keeps its compiled kernels in a folder of the user's.
     const auto asNobody = [&]() -> std::string {
-        if (::setenv("POCL_CACHE_DIR", cache.c_str(), 1) != 0 || ::setgroups(0, nullptr) != 0 ||
-            ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-            ::setresuid(kNobody, kNobody, kNobody) != 0)
+        if (::setenv("POCL_CACHE_DIR", cache.c_str(), 1) != 0 || !become(kNobodyIdentity))
             return std::string("cannot become user nobody: ") + std::strerror(errno);
         return {};
     };
-    const StoppedRun run = stopAtFileEvent(folder, FAN_ACCESS_PERM, args, asNobody,
-                                           [](const std::string &name) { return name.starts_with("#"); });
+    const StoppedRun run = stopAtFileEvent(
+        folder, FAN_ACCESS_PERM, args, asNobody, [](const std::string &name) { return name.starts_with("#"); },
+        tool.program());
     if (!run.skipped.empty())
         GTEST_SKIP() << run.skipped;
     EXPECT_TRUE(run.signalled) << "ofx-render read no frame kept aside";
