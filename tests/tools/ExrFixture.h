@@ -107,9 +107,7 @@ void replaceAttributeValue(const std::string &path, const std::string &name, con
 // to fewer bytes than its pixels take.
 void replaceLastBlock(const std::string &path, const std::string &donor);
 
-// A file whose header OpenEXR's two readers read differently, or claims
-// more than the file holds: OpenEXR's reader of whole files made up to
-// 2 GiB from such files of a few hundred bytes before it found them short.
+// A damaged file ofx-render refuses.
 struct DamagedFile {
     const char *name;
     // The name of a file of it.
@@ -118,6 +116,10 @@ struct DamagedFile {
     // How the reason ofx-render refuses it with begins.
     std::string reason;
 };
+
+// A file whose header OpenEXR's two readers read differently, or claims
+// more than the file holds: OpenEXR's reader of whole files made up to
+// 2 GiB from such files of a few hundred bytes before it found them short.
 using HeaderHole = DamagedFile;
 
 // One of each kind, for every attribute type that shows one.
@@ -126,6 +128,6 @@ const std::vector<HeaderHole> &headerHoles();
 // A one-part file whose last block (a band of lines, or a tile) holds data
 // that decodes to fewer bytes than its pixels take, that of the same block
 // of a narrower window: OpenEXR's reader of whole files fills what it lacks
-// from the block before. One a compression that OpenEXR does not check the
-// size of (none, RLE, ZIPS, ZIP), in lines and in tiles.
+// from the block before. One of each compression whose size OpenEXR does
+// not check (none, RLE, ZIPS, ZIP), in lines and in tiles.
 const std::vector<DamagedFile> &shortBlocks();
