@@ -294,7 +294,8 @@ void exrs()
 // at every other pixel, and blocks far larger than the window (tiles taller
 // than it, the 256 lines DWAB decodes at once); and each kind of header
 // attribute that OpenEXR's two readers read differently or that claims
-// more than the file holds, which ofx-render refuses.
+// more than the file holds, and blocks whose data decodes to fewer bytes
+// than their pixels take, which ofx-render refuses.
 void exrLayouts()
 {
     FixtureImage rgba;
@@ -309,6 +310,8 @@ void exrLayouts()
     writeFixture(at("preview.exr"), rgba, {.previewSide = 2});
     for (const HeaderHole &hole : headerHoles())
         hole.write(at(hole.file));
+    for (const DamagedFile &file : shortBlocks())
+        file.write(at(file.file));
     FixtureImage subsampled = rgba;
     subsampled.dataWindow = {0, 2, 4, 2};
     subsampled.channels.push_back({"Z", 2, Imf::FLOAT, 0.001f, 2});

@@ -19,6 +19,7 @@
 #include <ImfStringVectorAttribute.h>
 #include <ImfTiledOutputFile.h>
 #include <half.h>
+#include <openexr.h>
 
 #include <cstdint>
 #include <cstring>
@@ -303,6 +304,56 @@ void replaceAttributeValue(const std::string &path, const std::string &name, con
 
 namespace {
 
+// Where the pixel data of the last block of a one-part fixture (its last
+// band of lines, or the last tile of its full-resolution level) is in its
+// bytes, found by OpenEXR's core library: offset and size.
+std::pair<std::size_t, std::size_t> lastBlockData(const std::string &path)
+{
+    exr_context_t context = nullptr;
+    exr_chunk_info_t chunk{};
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    exr_result_t result = exr_start_read(&context, path.c_str(), &init);
+    exr_storage_t storage{};
+    if (result == EXR_ERR_SUCCESS)
+        result = exr_get_storage(context, 0, &storage);
+    if (result == EXR_ERR_SUCCESS && storage == EXR_STORAGE_TILED) {
+        int32_t width = 0, height = 0, tileWidth = 0, tileHeight = 0;
+        result = exr_get_level_sizes(context, 0, 0, 0, &width, &height);
+        if (result == EXR_ERR_SUCCESS)
+            result = exr_get_tile_sizes(context, 0, 0, 0, &tileWidth, &tileHeight);
+        if (result == EXR_ERR_SUCCESS)
+            result = exr_read_tile_chunk_info(context, 0, (width - 1) / tileWidth, (height - 1) / tileHeight, 0, 0,
+                                              &chunk);
+    } else if (result == EXR_ERR_SUCCESS) {
+        exr_attr_box2i_t window{};
+        result = exr_get_data_window(context, 0, &window);
+        if (result == EXR_ERR_SUCCESS)
+            result = exr_read_scanline_chunk_info(context, 0, window.max.y, &chunk);
+    }
+    exr_finish(&context);
+    if (result != EXR_ERR_SUCCESS)
+        throw std::runtime_error(path + ": " + exr_get_default_error_message(result));
+    return {std::size_t(chunk.data_offset), std::size_t(chunk.packed_size)};
+}
+
+} // namespace
+
+void replaceLastBlock(const std::string &path, const std::string &donor)
+{
+    std::string bytes = bytesOf(path);
+    const auto [at, size] = lastBlockData(path);
+    if (at + size != bytes.size())
+        throw std::runtime_error(path + " holds more after its last block");
+    const auto [donorAt, donorSize] = lastBlockData(donor);
+    const std::string data = bytesOf(donor).substr(donorAt, donorSize);
+    const auto dataSize = std::int32_t(data.size());
+    bytes.replace(at - sizeof dataSize, sizeof dataSize + size,
+                  std::string(reinterpret_cast<const char *>(&dataSize), sizeof dataSize) + data);
+    writeBytes(path, bytes);
+}
+
+namespace {
+
 // Takes the last byte, the null that ends a channel list, off the
 // attribute's value.
 void dropLastByte(const std::string &path, const std::string &name, const std::string &type)
@@ -408,4 +459,60 @@ const std::vector<HeaderHole> &headerHoles()
          "its header: Early end of file"},
     };
     return holes;
+}
+
+const std::vector<DamagedFile> &shortBlocks()
+{
+    static const std::vector<DamagedFile> blocks = [] {
+        // Flat, so that each compression packs it.
+        FixtureImage image{.channels = {{"R", 0.1f, Imf::FLOAT, 0},
+                                        {"G", 0.2f, Imf::FLOAT, 0},
+                                        {"B", 0.3f, Imf::FLOAT, 0},
+                                        {"A", 0.5f, Imf::FLOAT, 0}},
+                           .dataWindow = {0, 0, 4, 40},
+                           .displayWindow = {0, 0, 4, 40}};
+        const auto shortened = [image](const FixtureLayout &layout) {
+            return [image, layout](const std::string &path) {
+                FixtureImage narrower = image;
+                narrower.dataWindow.width = 3;
+                const std::string donor = path + ".narrower";
+                writeFixture(donor, narrower, layout);
+                writeFixture(path, image, layout);
+                replaceLastBlock(path, donor);
+                std::filesystem::remove(donor);
+            };
+        };
+        const auto scanlines = [](Imf::Compression compression) { return FixtureLayout{.compression = compression}; };
+        const auto tiles = [](Imf::Compression compression) {
+            return FixtureLayout{.compression = compression, .tiles = Imf::TileDescription(2, 16)};
+        };
+        // What ofx-render says of the block of lines 39, of lines 32 to 39,
+        // or of the tile of lines 32 to 39 at the right: 64 bytes a line.
+        const std::string line = "the data of its lines 39 to 39 ";
+        const std::string band = "the data of its lines 32 to 39 ";
+        const std::string tile = "the data of its tile (1, 2) ";
+        const auto decodesTo = [](int bytes) {
+            return "does not decode to the " + std::to_string(bytes) +
+                   " bytes its pixels take: Decode pipeline unable to decompress data";
+        };
+        return std::vector<DamagedFile>{
+            {"a short band without compression", "short-band-none.exr", shortened(scanlines(Imf::NO_COMPRESSION)),
+             line + "holds 48 bytes, not the 64 bytes its pixels take"},
+            {"a short band of RLE", "short-band-rle.exr", shortened(scanlines(Imf::RLE_COMPRESSION)),
+             line + decodesTo(64)},
+            {"a short band of ZIPS", "short-band-zips.exr", shortened(scanlines(Imf::ZIPS_COMPRESSION)),
+             line + decodesTo(64)},
+            {"a short band of ZIP", "short-band-zip.exr", shortened(scanlines(Imf::ZIP_COMPRESSION)),
+             band + decodesTo(512)},
+            {"a short tile without compression", "short-tile-none.exr", shortened(tiles(Imf::NO_COMPRESSION)),
+             tile + "holds 128 bytes, not the 256 bytes its pixels take"},
+            {"a short tile of RLE", "short-tile-rle.exr", shortened(tiles(Imf::RLE_COMPRESSION)),
+             tile + decodesTo(256)},
+            {"a short tile of ZIPS", "short-tile-zips.exr", shortened(tiles(Imf::ZIPS_COMPRESSION)),
+             tile + decodesTo(256)},
+            {"a short tile of ZIP", "short-tile-zip.exr", shortened(tiles(Imf::ZIP_COMPRESSION)),
+             tile + decodesTo(256)},
+        };
+    }();
+    return blocks;
 }

@@ -100,10 +100,15 @@ std::string attributeValue(const std::string &path, const std::string &name, con
 void replaceAttributeValue(const std::string &path, const std::string &name, const std::string &type,
                            const std::string &value);
 
-// A file whose header OpenEXR's two readers read differently, or claims
-// more than the file holds: OpenEXR's reader of whole files made up to
-// 2 GiB from such files of a few hundred bytes before it found them short.
-struct HeaderHole {
+// Puts the pixel data of the last block of the one-part fixture donor (its
+// last band of lines, or the last tile of its full-resolution level) in
+// place of that of the one-part fixture at path, and its length in place of
+// the block's size. A donor of a narrower window gives a block that decodes
+// to fewer bytes than its pixels take.
+void replaceLastBlock(const std::string &path, const std::string &donor);
+
+// A damaged file ofx-render refuses.
+struct DamagedFile {
     const char *name;
     // The name of a file of it.
     const char *file;
@@ -112,5 +117,17 @@ struct HeaderHole {
     std::string reason;
 };
 
+// A file whose header OpenEXR's two readers read differently, or claims
+// more than the file holds: OpenEXR's reader of whole files made up to
+// 2 GiB from such files of a few hundred bytes before it found them short.
+using HeaderHole = DamagedFile;
+
 // One of each kind, for every attribute type that shows one.
 const std::vector<HeaderHole> &headerHoles();
+
+// A one-part file whose last block (a band of lines, or a tile) holds data
+// that decodes to fewer bytes than its pixels take, that of the same block
+// of a narrower window: OpenEXR's reader of whole files fills what it lacks
+// from the block before. One of each compression whose size OpenEXR does
+// not check (none, RLE, ZIPS, ZIP), in lines and in tiles.
+const std::vector<DamagedFile> &shortBlocks();

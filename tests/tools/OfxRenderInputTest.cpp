@@ -189,6 +189,19 @@ TEST(OfxRender, RefusesDeepPartsAndBlocksFarLargerThanTheFrame)
     }
 }
 
+// A block whose data decodes to fewer bytes than its pixels take is refused
+// with where it is, and no output is written: OpenEXR would fill what it
+// lacks from the block before, and the tool render a damaged frame.
+TEST(OfxRender, RefusesBlocksThatDecodeToTooFewBytes)
+{
+    TempDir dir;
+    for (const DamagedFile &file : shortBlocks()) {
+        SCOPED_TRACE(file.name);
+        file.write(dir.file("in.exr"));
+        expectInputRefused(dir, file.reason);
+    }
+}
+
 // Files at the edge of what ofx-render takes read as they were written: a
 // DWA band of exactly 64 MiB for a frame of one line; a flat picture that
 // ZIP packs a thousand times over; extra channels sampled at every other

@@ -1,4 +1,5 @@
 #include "ExrAttributeCheck.h"
+#include "ExrBlockCheck.h"
 #include "ExrOutput.h"
 #include "ExrPartCheck.h"
 #include "Frame.h"
@@ -164,10 +165,11 @@ vexa::ReplacingFile replacingFileFor(const std::string &path)
 // lines its compression decodes at once) a call, so that the first block
 // OpenEXR cannot decode ends the read: within one call, its decoder goes on
 // to the next block, after memory ran out, through buffers it never made.
-// A tiled part is read through TiledInputPart: through InputPart, OpenEXR
-// would first size a cache of the window's width by a tile's height for
-// every channel, however few lines the window has.
-Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots)
+// Each block is checked before it is read: OpenEXR fills a short one from
+// the block before. A tiled part is read through TiledInputPart: through
+// InputPart, OpenEXR would first size a cache of the window's width by a
+// tile's height for every channel, however few lines the window has.
+Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots, ExrBlockCheck &check)
 {
     const Imf::Header &header = file.header(0);
     const Imath::Box2i window = header.dataWindow();
@@ -177,14 +179,18 @@ Frame readPart(Imf::MultiPartInputFile &file, std::span<const ChannelSlot> slots
         Imf::TiledInputPart part(file, 0);
         part.setFrameBuffer(buffer);
         for (int y = 0; y < part.numYTiles(0); ++y)
-            for (int x = 0; x < part.numXTiles(0); ++x)
+            for (int x = 0; x < part.numXTiles(0); ++x) {
+                check.checkTile(x, y);
                 part.readTile(x, y, 0, 0);
+            }
     } else {
         Imf::InputPart part(file, 0);
         part.setFrameBuffer(buffer);
         const int lines = linesPerBlock(header.compression());
-        for (std::int64_t y = window.min.y; y <= window.max.y; y += lines)
+        for (std::int64_t y = window.min.y; y <= window.max.y; y += lines) {
+            check.checkLines(int(y));
             part.readPixels(int(y), int(std::min<std::int64_t>(y + lines - 1, window.max.y)));
+        }
     }
     return frame;
 }
@@ -227,7 +233,8 @@ Frame readExr(const std::string &path)
         checkPart(header, fileSize);
         claim = partClaim(header);
         const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
-        Frame frame = readPart(file, slots);
+        ExrBlockCheck check(path, opened, fileSize, header.compression());
+        Frame frame = readPart(file, slots, check);
         if (slots.data() == kGreySlots)
             for (std::size_t i = 0; i < frame.pixels.size(); i += 4)
                 frame.pixels[i + 1] = frame.pixels[i + 2] = frame.pixels[i];
