@@ -308,7 +308,7 @@ void exrLayouts()
     writeFixture(at("ripmapped.exr"), rgba,
                  {.compression = Imf::PIZ_COMPRESSION, .tiles = Imf::TileDescription(4, 2, Imf::RIPMAP_LEVELS)});
     writeFixture(at("preview.exr"), rgba, {.previewSide = 2});
-    for (const HeaderHole &hole : headerHoles())
+    for (const DamagedFile &hole : headerHoles())
         hole.write(at(hole.file));
     for (const DamagedFile &file : shortBlocks())
         file.write(at(file.file));

@@ -39,7 +39,7 @@ TEST(ExrAttributeCheck, AnAttributeThatIsNotExactlyItsSizeIsRefused)
 {
     TempDir dir;
     const std::string path = dir.file("in.exr");
-    for (const HeaderHole &hole : headerHoles()) {
+    for (const DamagedFile &hole : headerHoles()) {
         SCOPED_TRACE(hole.name);
         hole.write(path);
         try {

@@ -369,12 +369,12 @@ void writeRgb(const std::string &path, const FixtureLayout &layout)
 
 } // namespace
 
-const std::vector<HeaderHole> &headerHoles()
+const std::vector<DamagedFile> &headerHoles()
 {
     Imf::ChannelList rgb;
     for (const char *name : {"R", "G", "B"})
         rgb.insert(name, Imf::Channel(Imf::FLOAT));
-    static const std::vector<HeaderHole> holes = {
+    static const std::vector<DamagedFile> holes = {
         {"channels without the null that ends them", "channels-without-their-end.exr",
          [](const std::string &path) {
              writeRgb(path, {});

@@ -117,13 +117,11 @@ struct DamagedFile {
     std::string reason;
 };
 
-// A file whose header OpenEXR's two readers read differently, or claims
-// more than the file holds: OpenEXR's reader of whole files made up to
-// 2 GiB from such files of a few hundred bytes before it found them short.
-using HeaderHole = DamagedFile;
-
-// One of each kind, for every attribute type that shows one.
-const std::vector<HeaderHole> &headerHoles();
+// Files whose header OpenEXR's two readers read differently, or claims more
+// than the file holds: OpenEXR's reader of whole files made up to 2 GiB from
+// such files of a few hundred bytes before it found them short. One of each
+// kind, for every attribute type that shows one.
+const std::vector<DamagedFile> &headerHoles();
 
 // A one-part file whose last block (a band of lines, or a tile) holds data
 // that decodes to fewer bytes than its pixels take, that of the same block

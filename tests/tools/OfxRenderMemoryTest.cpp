@@ -83,7 +83,7 @@ TEST(OfxRenderDeathTest, InputsAreReadWithinAFewTimesTheirFrame)
          [&](const std::string &path) { writeFixture(path, line, {.tiles = Imf::TileDescription(64, 32768)}); }, 0,
          "^$"},
     };
-    for (const HeaderHole &hole : headerHoles())
+    for (const DamagedFile &hole : headerHoles())
         rows.push_back({hole.name, hole.write, 1, "^ofx-render: cannot read .*in\\.exr: " + literally(hole.reason)});
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
