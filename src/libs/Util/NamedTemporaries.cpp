@@ -33,6 +33,9 @@ std::array<Place, 8> places;
 std::atomic<int> openWindows{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Set by the handler of a stop signal: the process is about to end.
+std::atomic<bool> stopping{false};
+
 // Long enough for any open or link to return, and for the copy of a frame
 // into a file on a local disk; a file system that holds one longer does not
 // keep a stopped process from ending.
@@ -101,15 +104,24 @@ NamingWindow::NamingWindow() noexcept
 
 NamingWindow::~NamingWindow()
 {
-    openWindows.fetch_sub(1, std::memory_order_acq_rel);
+    openWindows.fetch_sub(1, std::memory_order_seq_cst);
+    // A stop taken by another thread while this window was open ends the
+    // process once that handler has removed what was made: this thread must
+    // not go on to finish meanwhile, or the tool would end as if never
+    // stopped. Its signals are still held, so only the end of the process
+    // ends the wait.
+    if (stopping.load(std::memory_order_seq_cst))
+        for (;;)
+            ::pause();
     ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 void removeNamedTemporaries() noexcept
 {
     // Never on a thread with a window open: its signals are held there.
+    stopping.store(true, std::memory_order_seq_cst);
     const long start = nanosecondsNow();
-    while (openWindows.load(std::memory_order_acquire) != 0 && nanosecondsNow() - start < kMaxWaitNanoseconds) {
+    while (openWindows.load(std::memory_order_seq_cst) != 0 && nanosecondsNow() - start < kMaxWaitNanoseconds) {
     }
     for (Place &place : places)
         if (place.filled.load(std::memory_order_acquire))

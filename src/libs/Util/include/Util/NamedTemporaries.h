@@ -49,7 +49,8 @@ void forgetNamedTemporary(int place) noexcept;
 // in place). A handler running on this thread meanwhile would not find the
 // name yet, so the thread's signals are held; a handler on another thread (a
 // process-wide signal goes to any thread that takes it, a library's worker
-// thread among them) waits in removeNamedTemporaries until the window closes.
+// thread among them) waits in removeNamedTemporaries until the window closes,
+// and the thread that closes it then waits for the stop to end the process.
 class NamingWindow {
 public:
     NamingWindow() noexcept;
@@ -63,7 +64,8 @@ private:
 
 // Removes every file remembered now that its name still names, once no
 // naming window is open (or after a few seconds, should one never close).
-// Async-signal-safe: meant for a signal handler.
+// Async-signal-safe: meant for the handler of a signal that then ends the
+// process (a window closed after it never returns).
 void removeNamedTemporaries() noexcept;
 
 } // namespace vexa
