@@ -250,6 +250,32 @@ TEST(ExrFiles, FilesAtTheEdgeOfTheBoundsRead)
     }
 }
 
+// Channels sampled every few lines read in every compression whose blocks
+// are checked, whatever lines a band starts and ends on, below the origin
+// too: a band holds only the lines whose number is a multiple of the
+// sampling, and must not be refused for the bytes of the others.
+TEST(ExrFiles, ChannelsSampledEveryFewLinesReadInEveryBand)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    for (const int sampling : {2, 3}) {
+        FixtureImage image = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"Z", 0.5f, Imf::HALF, 0.001f, sampling}});
+        for (const PixelRect window : {PixelRect{-6, -9 * sampling, 12, 11 * sampling}, PixelRect{6, sampling, 12, 11 * sampling}})
+            for (const Imf::Compression compression :
+                 {Imf::NO_COMPRESSION, Imf::RLE_COMPRESSION, Imf::ZIPS_COMPRESSION, Imf::ZIP_COMPRESSION}) {
+                SCOPED_TRACE("sampling " + std::to_string(sampling) + ", line " + std::to_string(window.y) +
+                             ", compression " + std::to_string(compression));
+                image.dataWindow = image.displayWindow = window;
+                writeFixture(path, image, {.compression = compression});
+                const Frame frame = readExr(path);
+                const std::size_t pixels = std::size_t(window.width) * std::size_t(window.height);
+                ASSERT_EQ(frame.pixels.size(), 4 * pixels);
+                for (std::size_t i = 0; i < pixels; ++i)
+                    ASSERT_EQ(frame.pixels[4 * i], fixtureValue(image.channels[0], i)) << "pixel " << i;
+            }
+    }
+}
+
 // Each compression reads into the frame what was written, band by band,
 // also where the window starts off the origin and its height is no
 // multiple of the lines the compression decodes at once.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ImfCompression.h>
+#include <ImfHeader.h>
 
 #include <cstdint>
 #include <istream>
@@ -18,8 +18,9 @@
 class ExrBlockCheck {
 public:
     // The check of the one part of the file at path, read from the stream
-    // of its fileSize bytes.
-    ExrBlockCheck(const std::string &path, std::istream &file, std::uintmax_t fileSize, Imf::Compression compression);
+    // of its fileSize bytes, whose header OpenEXR's reader of whole files
+    // read as header.
+    ExrBlockCheck(const std::string &path, std::istream &file, std::uintmax_t fileSize, const Imf::Header &header);
     ~ExrBlockCheck();
     ExrBlockCheck(const ExrBlockCheck &) = delete;
     ExrBlockCheck &operator=(const ExrBlockCheck &) = delete;
