@@ -9,15 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <ImfHeader.h>
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
 #include <ImfInputFile.h>
+#include <ImfOutputFile.h>
 #include <ImfPartType.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -274,6 +282,37 @@ TEST(ExrFiles, ChannelsSampledEveryFewLinesReadInEveryBand)
                     ASSERT_EQ(frame.pixels[4 * i], fixtureValue(image.channels[0], i)) << "pixel " << i;
             }
     }
+}
+
+// A ZIP band of noise, which ZIP stores as it is, reads also where a channel
+// is sampled less often than once a band: the band that holds its line takes
+// more than one without it.
+TEST(ExrFiles, NoiseReadsInBandsOfAChannelSampledLessOftenThanOnceABand)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    const Imath::Box2i window({0, -34}, {7, 33});
+    Imf::Header header(window, window);
+    header.compression() = Imf::ZIP_COMPRESSION;
+    std::mt19937 noise(1);
+    std::deque<std::vector<std::uint32_t>> pixels;
+    Imf::FrameBuffer buffer;
+    for (const auto &[name, ySampling] : {std::pair{"R", 1}, {"G", 1}, {"B", 1}, {"Z", 17}}) {
+        header.channels().insert(name, Imf::Channel(Imf::FLOAT, 1, ySampling));
+        // Bits of finite floats.
+        std::vector<std::uint32_t> &channel = pixels.emplace_back(std::size_t(8 * 68 / ySampling));
+        std::generate(channel.begin(), channel.end(), [&noise] { return std::uint32_t(noise()) & 0x3fffffffu; });
+        buffer.insert(name, Imf::Slice::Make(Imf::FLOAT, channel.data(), window, 4, 4 * 8, 1, ySampling));
+    }
+    {
+        Imf::OutputFile file(path.c_str(), header);
+        file.setFrameBuffer(buffer);
+        file.writePixels(68);
+    }
+    const Frame frame = readExr(path);
+    ASSERT_EQ(frame.pixels.size(), 4u * 8 * 68);
+    for (std::size_t i = 0; i < 8 * 68; ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(frame.pixels[4 * i]), pixels[0][i]) << "pixel " << i;
 }
 
 // Each compression reads into the frame what was written, band by band,

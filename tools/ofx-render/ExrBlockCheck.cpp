@@ -1,5 +1,7 @@
 #include "ExrBlockCheck.h"
 
+#include "ExrPartCheck.h"
+
 #include <ImfChannelList.h>
 #include <openexr.h>
 
@@ -20,6 +22,19 @@ bool fillsShortBlocks(Imf::Compression compression)
     default:
         return false;
     }
+}
+
+// Whether the core library can find every block of the part: it refuses a
+// band of many lines whose data is larger than a band that holds no line of
+// a channel sampled less often than once a band, as a band of noise that
+// holds one is, stored as it is.
+bool coreFindsEveryBlock(const Imf::Header &header)
+{
+    const int lines = linesPerBlock(header.compression());
+    for (auto channel = header.channels().begin(); channel != header.channels().end(); ++channel)
+        if (lines > 1 && channel.channel().ySampling > lines)
+            return false;
+    return true;
 }
 
 // The whole multiple of sampling at or below y.
@@ -146,7 +161,7 @@ struct ExrBlockCheck::Reader {
 ExrBlockCheck::ExrBlockCheck(const std::string &path, std::istream &file, std::uintmax_t fileSize,
                              const Imf::Header &header)
 {
-    if (!fillsShortBlocks(header.compression()))
+    if (!fillsShortBlocks(header.compression()) || !coreFindsEveryBlock(header))
         return;
     reader_ = std::make_unique<Reader>(Reader{file, fileSize, header.compression(), channelLines(header), nullptr, {}});
     exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;

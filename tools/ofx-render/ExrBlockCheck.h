@@ -13,6 +13,8 @@
 // and ZIP, OpenEXR's reader of whole files takes such a block and fills
 // what it lacks from what its buffer held, the block before; the other
 // compressions check the size themselves, and their blocks are left to it.
+// So are those of a part in bands of many lines with a channel sampled less
+// often than once a band, which the core library cannot find.
 // The block is decoded by OpenEXR's core library, from the stream the file
 // is read from, which is left where it was.
 class ExrBlockCheck {
