@@ -295,7 +295,8 @@ void exrs()
 // than it, the 256 lines DWAB decodes at once); and each kind of header
 // attribute that OpenEXR's two readers read differently or that claims
 // more than the file holds, and blocks whose data decodes to fewer bytes
-// than their pixels take, which ofx-render refuses.
+// than their pixels take, which ofx-render refuses; and channels sampled
+// every few lines in bands of many lines from below the origin.
 void exrLayouts()
 {
     FixtureImage rgba;
@@ -316,6 +317,9 @@ void exrLayouts()
     subsampled.dataWindow = {0, 2, 4, 2};
     subsampled.channels.push_back({"Z", 2, Imf::FLOAT, 0.001f, 2});
     writeFixture(at("subsampled.exr"), subsampled, {.compression = Imf::NO_COMPRESSION});
+    subsampled.dataWindow = {-3, -6, 3, 18};
+    subsampled.channels.back().sampling = 3;
+    writeFixture(at("subsampled-zip-below-the-origin.exr"), subsampled, {.compression = Imf::ZIP_COMPRESSION});
     const std::pair<const char *, Imf::Compression> compressions[] = {
         {"none", Imf::NO_COMPRESSION}, {"rle", Imf::RLE_COMPRESSION},     {"zips", Imf::ZIPS_COMPRESSION},
         {"piz", Imf::PIZ_COMPRESSION}, {"pxr24", Imf::PXR24_COMPRESSION}, {"b44a", Imf::B44A_COMPRESSION},

@@ -9,15 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <ImfHeader.h>
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
 #include <ImfInputFile.h>
+#include <ImfOutputFile.h>
 #include <ImfPartType.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,6 +256,63 @@ TEST(ExrFiles, FilesAtTheEdgeOfTheBoundsRead)
                 EXPECT_NEAR(frame.pixels[4 * i + c], fixtureValue(row.image.channels[c], i), 1e-3f)
                     << "pixel " << i << " component " << c;
     }
+}
+
+// Channels sampled every few lines read in every compression whose blocks
+// are checked, whatever lines a band starts and ends on, below the origin
+// too: a band holds only the lines whose number is a multiple of the
+// sampling, and must not be refused for the bytes of the others.
+TEST(ExrFiles, ChannelsSampledEveryFewLinesReadInEveryBand)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    for (const int sampling : {2, 3}) {
+        FixtureImage image = imageOf({{"R", 0.1f}, {"G", 0.2f}, {"B", 0.3f}, {"Z", 0.5f, Imf::HALF, 0.001f, sampling}});
+        for (const PixelRect window : {PixelRect{-6, -9 * sampling, 12, 11 * sampling}, PixelRect{6, sampling, 12, 11 * sampling}})
+            for (const Imf::Compression compression :
+                 {Imf::NO_COMPRESSION, Imf::RLE_COMPRESSION, Imf::ZIPS_COMPRESSION, Imf::ZIP_COMPRESSION}) {
+                SCOPED_TRACE("sampling " + std::to_string(sampling) + ", line " + std::to_string(window.y) +
+                             ", compression " + std::to_string(compression));
+                image.dataWindow = image.displayWindow = window;
+                writeFixture(path, image, {.compression = compression});
+                const Frame frame = readExr(path);
+                const std::size_t pixels = std::size_t(window.width) * std::size_t(window.height);
+                ASSERT_EQ(frame.pixels.size(), 4 * pixels);
+                for (std::size_t i = 0; i < pixels; ++i)
+                    ASSERT_EQ(frame.pixels[4 * i], fixtureValue(image.channels[0], i)) << "pixel " << i;
+            }
+    }
+}
+
+// A ZIP band of noise, which ZIP stores as it is, reads also where a channel
+// is sampled less often than once a band: the band that holds its line takes
+// more than one without it.
+TEST(ExrFiles, NoiseReadsInBandsOfAChannelSampledLessOftenThanOnceABand)
+{
+    TempDir dir;
+    const std::string path = dir.file("frame.exr");
+    const Imath::Box2i window({0, -34}, {7, 33});
+    Imf::Header header(window, window);
+    header.compression() = Imf::ZIP_COMPRESSION;
+    std::mt19937 noise(1);
+    std::deque<std::vector<std::uint32_t>> pixels;
+    Imf::FrameBuffer buffer;
+    for (const auto &[name, ySampling] : {std::pair{"R", 1}, {"G", 1}, {"B", 1}, {"Z", 17}}) {
+        header.channels().insert(name, Imf::Channel(Imf::FLOAT, 1, ySampling));
+        // Bits of finite floats.
+        std::vector<std::uint32_t> &channel = pixels.emplace_back(std::size_t(8 * 68 / ySampling));
+        std::generate(channel.begin(), channel.end(), [&noise] { return std::uint32_t(noise()) & 0x3fffffffu; });
+        buffer.insert(name, Imf::Slice::Make(Imf::FLOAT, channel.data(), window, 4, 4 * 8, 1, ySampling));
+    }
+    {
+        Imf::OutputFile file(path.c_str(), header);
+        file.setFrameBuffer(buffer);
+        file.writePixels(68);
+    }
+    const Frame frame = readExr(path);
+    ASSERT_EQ(frame.pixels.size(), 4u * 8 * 68);
+    for (std::size_t i = 0; i < 8 * 68; ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(frame.pixels[4 * i]), pixels[0][i]) << "pixel " << i;
 }
 
 // Each compression reads into the frame what was written, band by band,

@@ -1,9 +1,13 @@
 #include "ExrBlockCheck.h"
 
+#include "ExrPartCheck.h"
+
+#include <ImfChannelList.h>
 #include <openexr.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,42 @@ bool fillsShortBlocks(Imf::Compression compression)
     }
 }
 
+// Whether the core library can find every block of the part: it refuses a
+// band of many lines whose data is larger than a band that holds no line of
+// a channel sampled less often than once a band, as a band of noise that
+// holds one is, stored as it is.
+bool coreFindsEveryBlock(const Imf::Header &header)
+{
+    const int lines = linesPerBlock(header.compression());
+    for (auto channel = header.channels().begin(); channel != header.channels().end(); ++channel)
+        if (lines > 1 && channel.channel().ySampling > lines)
+            return false;
+    return true;
+}
+
+// The whole multiple of sampling at or below y.
+std::int64_t floorDiv(std::int64_t y, int sampling)
+{
+    return y >= 0 ? y / sampling : -((-y + sampling - 1) / sampling);
+}
+
+// What one channel of a scanline part takes on the lines that sample it.
+struct ChannelLine {
+    std::uint64_t bytes;
+    int ySampling;
+};
+
+std::vector<ChannelLine> channelLines(const Imf::Header &header)
+{
+    const std::int64_t width = std::int64_t{header.dataWindow().max.x} - header.dataWindow().min.x + 1;
+    std::vector<ChannelLine> lines;
+    for (auto channel = header.channels().begin(); channel != header.channels().end(); ++channel) {
+        const Imf::Channel &c = channel.channel();
+        lines.push_back({std::uint64_t((c.type == Imf::HALF ? 2 : 4) * (width / c.xSampling)), c.ySampling});
+    }
+    return lines;
+}
+
 } // namespace
 
 // The core library's view of the file, reading through the stream that
@@ -28,6 +68,8 @@ struct ExrBlockCheck::Reader {
     std::istream &file;
     std::uintmax_t fileSize;
     Imf::Compression compression;
+    // The channels of a scanline part, for the bytes of a band of lines.
+    std::vector<ChannelLine> channels;
     exr_context_t context = nullptr;
     // What the core library last said went wrong.
     std::string error;
@@ -43,6 +85,19 @@ struct ExrBlockCheck::Reader {
             return -1;
         self.file.read(static_cast<char *>(buffer), std::streamsize(size));
         return self.file.gcount();
+    }
+
+    // The bytes the lines from first to last take, counted as OpenEXR's
+    // reader of whole files counts them: a channel sampled every n lines
+    // holds the lines whose number is a multiple of n, below the origin too,
+    // which the core library miscounts in a band of many lines.
+    std::uint64_t bandBytes(std::int64_t first, std::int64_t last) const
+    {
+        std::uint64_t bytes = 0;
+        for (const ChannelLine &channel : channels)
+            bytes += channel.bytes *
+                     std::uint64_t(floorDiv(last, channel.ySampling) - floorDiv(first - 1, channel.ySampling));
+        return bytes;
     }
 
     static int64_t size(exr_const_context_t, void *reader)
@@ -104,11 +159,11 @@ struct ExrBlockCheck::Reader {
 };
 
 ExrBlockCheck::ExrBlockCheck(const std::string &path, std::istream &file, std::uintmax_t fileSize,
-                             Imf::Compression compression)
+                             const Imf::Header &header)
 {
-    if (!fillsShortBlocks(compression))
+    if (!fillsShortBlocks(header.compression()) || !coreFindsEveryBlock(header))
         return;
-    reader_ = std::make_unique<Reader>(Reader{file, fileSize, compression, nullptr, {}});
+    reader_ = std::make_unique<Reader>(Reader{file, fileSize, header.compression(), channelLines(header), nullptr, {}});
     exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
     init.user_data = reader_.get();
     init.read_fn = &Reader::read;
@@ -134,6 +189,7 @@ void ExrBlockCheck::checkLines(int y)
     exr_chunk_info_t chunk{};
     reader_->require(reader_->call([&] { return exr_read_scanline_chunk_info(reader_->context, 0, y, &chunk); }),
                      "the lines from its line " + std::to_string(y) + " cannot be found");
+    chunk.unpacked_size = reader_->bandBytes(chunk.start_y, std::int64_t{chunk.start_y} + chunk.height - 1);
     reader_->check("its lines " + std::to_string(chunk.start_y) + " to " +
                        std::to_string(chunk.start_y + chunk.height - 1),
                    chunk);

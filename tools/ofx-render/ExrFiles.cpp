@@ -233,7 +233,7 @@ Frame readExr(const std::string &path)
         checkPart(header, fileSize);
         claim = partClaim(header);
         const std::span<const ChannelSlot> slots = pictureSlots(header.channels());
-        ExrBlockCheck check(path, opened, fileSize, header.compression());
+        ExrBlockCheck check(path, opened, fileSize, header);
         Frame frame = readPart(file, slots, check);
         if (slots.data() == kGreySlots)
             for (std::size_t i = 0; i < frame.pixels.size(); i += 4)
